@@ -1,0 +1,20 @@
+// Code page 437 and Unicode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rf {
+
+// The Unicode character a code page 437 byte shows as (0 -> blank, the
+// control range as the PC's glyphs: 1 -> U+263A and so on).
+char32_t cp437_to_unicode(std::uint8_t ch);
+// The code page 437 byte of a Unicode character, or -1 when it has none.
+int unicode_to_cp437(char32_t cp);
+// Code page 437 text as UTF-8; CR, LF and form feed pass through as controls.
+std::string cp437_to_utf8(std::string_view text);
+// Appends one code point as UTF-8.
+void append_utf8(std::string& out, char32_t cp);
+
+}  // namespace rf

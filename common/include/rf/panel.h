@@ -1,0 +1,30 @@
+// Framed panels and the error panel.
+#pragma once
+
+#include "rf/console.h"
+#include "rf/numeric.h"
+
+namespace rf {
+
+// A framed, filled panel centred on (row, col) with the interior height and
+// width (made even in the caller's variables), frame background and
+// foreground, and interior colour.
+void draw_panel(Console& con, Single& row, Single& col, Single& height, Single& width,
+                Single frame_bg, Single frame_fg, Single interior);
+// For callers that pass constants.
+void draw_panel(Console& con, double row, double col, double height, double width, int frame_bg,
+                int frame_fg, int interior);
+
+enum class ErrorTexts { Standard, Devfile };
+
+// The 36-character message of an error number, empty when it has none.
+std::string error_message(int number, ErrorTexts texts = ErrorTexts::Standard);
+
+// The error panel for a run-time error.
+void show_error_panel(Console& con, int number, int line, ErrorTexts texts = ErrorTexts::Standard);
+
+// The trap's choice after the panel: returns on "Y"; on "X" sets colours
+// 15 on 0, clears the screen and ends the program.
+void await_try_again(Console& con);
+
+}  // namespace rf

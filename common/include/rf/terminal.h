@@ -1,0 +1,17 @@
+// The terminal back end: ncursesw owns the user's terminal.
+#pragma once
+
+#include <memory>
+
+#include "rf/backend.h"
+
+namespace rf {
+
+// Opens the terminal (alternate screen, colours, keys); nullptr and a one-line
+// reason on standard error when standard input or output is not a terminal.
+std::unique_ptr<Backend> open_terminal_backend(const char* program_name);
+
+// Restores the terminal if it is open; safe to call from any exit path.
+void restore_terminal();
+
+}  // namespace rf

@@ -1,0 +1,289 @@
+#include "rf/files.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "rf/format.h"
+
+namespace fs = std::filesystem;
+
+namespace rf {
+
+namespace {
+
+constexpr int kEof = -1;
+constexpr int kCtrlZ = 26;                // the console's end-of-file mark
+constexpr std::size_t kMaxItem = 32767;   // longest text the console holds
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool equal_nocase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Splits "DIR/NAME" into its folder ("" for the current one) and name.
+std::pair<std::string, std::string> split_path(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string_view::npos) return {std::string(), std::string(path)};
+  return {std::string(path.substr(0, slash + 1)), std::string(path.substr(slash + 1))};
+}
+
+int error_for_errno(int e, int fallback) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR: return err::path_not_found;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return err::path_file_access_error;
+    case ENAMETOOLONG: return err::bad_file_name;
+    case ENOSPC: return 61;  // disk full
+    default: return fallback;
+  }
+}
+
+}  // namespace
+
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::optional<std::string> find_file_nocase(const std::string& path) {
+  std::error_code ec;
+  if (path.empty()) return std::nullopt;
+  if (fs::exists(path, ec)) return path;
+  const auto [dir, name] = split_path(path);
+  const fs::path folder = dir.empty() ? fs::path(".") : fs::path(dir);
+  fs::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (equal_nocase(entry, name)) return dir + entry;
+  }
+  return std::nullopt;
+}
+
+// ---- reading ---------------------------------------------------------------
+
+TextReader::TextReader(const std::string& path) {
+  const auto found = find_file_nocase(path);
+  if (!found) raise_error(err::file_not_found);
+  std::error_code ec;
+  if (fs::is_directory(*found, ec)) raise_error(err::path_file_access_error);
+  f_ = std::fopen(found->c_str(), "rb");
+  if (!f_) raise_error(errno == ENOENT ? err::file_not_found : error_for_errno(errno, err::path_file_access_error));
+}
+
+TextReader::~TextReader() {
+  if (f_) std::fclose(f_);
+}
+
+int TextReader::get() {
+  const int c = std::fgetc(f_);
+  return (c == EOF || c == kCtrlZ) ? kEof : c;
+}
+
+int TextReader::peek() {
+  const int c = std::fgetc(f_);
+  if (c == EOF) return kEof;
+  std::ungetc(c, f_);
+  return c == kCtrlZ ? kEof : c;
+}
+
+bool TextReader::at_end() {
+  for (;;) {
+    const int c = peek();
+    if (c == kEof) return true;
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    get();
+  }
+}
+
+std::string TextReader::read_raw_item(bool& quoted) {
+  if (at_end()) raise_error(err::input_past_end);
+  std::string item;
+  quoted = false;
+  auto keep = [&item](int c) {
+    if (item.size() < kMaxItem) item.push_back(static_cast<char>(c));
+  };
+  if (peek() == '"') {
+    quoted = true;
+    get();
+    for (int c = get(); c != kEof && c != '"'; c = get()) {
+      if (c == '\r' || c == '\n') break;  // an unclosed quote ends with its line
+      keep(c);
+    }
+  }
+  // Up to the delimiter; after a quoted text anything before it is dropped.
+  for (int c = peek(); c != kEof; c = peek()) {
+    if (c == ',') {
+      get();
+      break;
+    }
+    if (c == '\r' || c == '\n') {
+      get();
+      if (c == '\r' && peek() == '\n') get();
+      break;
+    }
+    get();
+    if (!quoted) keep(c);
+  }
+  if (!quoted) {
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+  }
+  return item;
+}
+
+std::string TextReader::read_text() {
+  bool quoted = false;
+  return read_raw_item(quoted);
+}
+
+Single TextReader::read_number() {
+  bool quoted = false;
+  const std::string item = read_raw_item(quoted);
+  const double v = parse_item_number(item);
+  return Single(v);
+}
+
+// ---- writing ---------------------------------------------------------------
+
+TextWriter::TextWriter(const std::string& path) : path_(path) {
+  const auto [dir, name] = split_path(path);
+  if (name.empty()) raise_error(err::bad_file_name);
+  std::error_code ec;
+  if (!dir.empty() && !fs::is_directory(dir, ec)) raise_error(err::path_not_found);
+  if (fs::is_directory(path, ec)) raise_error(err::path_file_access_error);
+  std::string tmpl = dir + "." + name + ".XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  const int fd = ::mkstemp(buf.data());
+  if (fd < 0) raise_error(error_for_errno(errno, err::path_file_access_error));
+  temp_ = buf.data();
+  f_ = ::fdopen(fd, "wb");
+  if (!f_) {
+    ::close(fd);
+    ::unlink(temp_.c_str());
+    raise_error(err::path_file_access_error);
+  }
+}
+
+TextWriter::~TextWriter() {
+  if (f_) {
+    std::fclose(f_);
+    ::unlink(temp_.c_str());
+  }
+}
+
+void TextWriter::write_fields(std::initializer_list<FieldValue> fields) {
+  std::string line;
+  bool first = true;
+  for (const auto& f : fields) {
+    if (!first) line.push_back(',');
+    first = false;
+    if (const Single* v = std::get_if<Single>(&f)) {
+      line += plain_field(*v);
+    } else {
+      line += '"' + std::get<std::string>(f) + '"';
+    }
+  }
+  line += "\r\n";
+  if (!f_ || std::fwrite(line.data(), 1, line.size(), f_) != line.size())
+    raise_error(error_for_errno(errno, err::device_io_error));
+}
+
+void TextWriter::commit() {
+  if (!f_) return;
+  const bool ok = std::fflush(f_) == 0 && ::fsync(::fileno(f_)) == 0;
+  const int e = errno;
+  std::fclose(f_);
+  f_ = nullptr;
+  if (!ok || std::rename(temp_.c_str(), path_.c_str()) != 0) {
+    const int e2 = ok ? errno : e;
+    ::unlink(temp_.c_str());
+    raise_error(error_for_errno(e2, err::device_io_error));
+  }
+}
+
+// ---- directory listing -----------------------------------------------------
+
+std::string listing_entry(std::string_view name, bool is_dir) {
+  std::string base(name), ext;
+  const auto dot = name.find_last_of('.');
+  if (dot != std::string_view::npos && dot > 0) {
+    base = std::string(name.substr(0, dot));
+    ext = std::string(name.substr(dot));
+  }
+  if (base.size() < 8) base.resize(8, ' ');
+  if (ext.size() < 4) ext.resize(4, ' ');
+  return base + ext + (is_dir ? "<DIR> " : "      ");
+}
+
+void directory_listing(Console& con, std::string_view pattern, ListingOptions opt) {
+  const auto [dir, mask] = split_path(pattern);
+  const fs::path folder = dir.empty() ? fs::path(".") : fs::path(dir);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) raise_error(err::path_not_found);
+
+  struct Entry {
+    std::string name;
+    bool is_dir;
+  };
+  std::vector<Entry> entries;
+  fs::directory_iterator it(folder, ec), end;
+  if (ec) raise_error(err::path_file_access_error);
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!wildcard_match(mask, name)) continue;
+    std::error_code ec2;
+    entries.push_back({name, it->is_directory(ec2)});
+  }
+  if (entries.empty() && !opt.allow_empty) raise_error(err::file_not_found);
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                        [](char x, char y) { return lower(x) < lower(y); });
+  });
+
+  const fs::path shown = fs::absolute(folder, ec).lexically_normal();
+  std::string title = shown.string();
+  if (title.size() > 1 && title.back() == '/') title.pop_back();
+  con.print_line(title);
+  for (const auto& e : entries) {
+    const std::string text = listing_entry(e.name, e.is_dir);
+    if (con.screen().col > 1 && con.screen().col + static_cast<int>(text.size()) - 1 > kCols) con.line_end();
+    con.print(text);
+  }
+  if (con.screen().col > 1) con.line_end();
+
+  struct statvfs st {};
+  unsigned long long free_bytes = 0;
+  if (::statvfs(folder.c_str(), &st) == 0)
+    free_bytes = static_cast<unsigned long long>(st.f_bavail) * st.f_frsize;
+  con.print_line(" " + std::to_string(free_bytes) + " Bytes free");
+}
+
+}  // namespace rf

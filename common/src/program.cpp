@@ -1,0 +1,117 @@
+#include "rf/program.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+#include "rf/headless.h"
+#include "rf/numeric.h"
+#include "rf/terminal.h"
+
+namespace rf {
+
+void end_program(int status) { throw EndProgram{status}; }
+
+namespace {
+
+// How the console stops a program that has no error trap: the error's text on
+// the screen, then any key ends it.
+RunResult stop_with_error(Console& con, int number) {
+  RunResult r{RunResult::Kind::Stopped, number, {}};
+  try {
+    if (con.mode() != DisplayMode::Text) con.set_text_mode();
+    if (con.screen().col > 1) con.line_end();
+    con.print_line(standard_error_text(number));
+    con.print_line("Press any key to continue");
+    con.wait_key();
+  } catch (const ScriptEnded&) {
+  } catch (const RunError&) {
+  }
+  return r;
+}
+
+std::string program_folder() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+// The program to chain to: beside the running executable first, then on PATH.
+std::string locate_program(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const std::string here = program_folder();
+  if (!here.empty() && ::access((here + "/" + name).c_str(), X_OK) == 0) return here + "/" + name;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const std::size_t colon = dirs.find(':', start);
+    std::string d = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (d.empty()) d = ".";
+    if (::access((d + "/" + name).c_str(), X_OK) == 0) return d + "/" + name;
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+RunResult run_program(Console& con, ProgramMain main) {
+  try {
+    main(con);
+    return {RunResult::Kind::Ended, 0, {}};
+  } catch (const EndProgram& e) {
+    return {RunResult::Kind::Ended, e.status, {}};
+  } catch (const ScriptEnded&) {
+    return {RunResult::Kind::ScriptEnded, 0, {}};
+  } catch (const ChainRequest& c) {
+    return {RunResult::Kind::Chained, 0, c.program};
+  } catch (const RunError& e) {
+    return stop_with_error(con, e.number());
+  } catch (const std::bad_alloc&) {
+    return stop_with_error(con, err::out_of_memory);
+  }
+}
+
+int terminal_main(const char* program_name, ProgramMain main) {
+  auto backend = open_terminal_backend(program_name);
+  if (!backend) return 2;
+  RunResult result;
+  {
+    Console con(*backend);
+    result = run_program(con, main);
+    try {
+      con.printer().end_job();
+    } catch (const RunError& e) {
+      std::fprintf(stderr, "%s: printer: %s\n", program_name, e.what());
+    }
+  }
+  backend->shutdown();
+  restore_terminal();
+  backend.reset();
+
+  switch (result.kind) {
+    case RunResult::Kind::Ended: return result.status;
+    case RunResult::Kind::ScriptEnded: return 0;
+    case RunResult::Kind::Stopped: return 1;
+    case RunResult::Kind::Chained: {
+      const std::string path = locate_program(result.chained_to);
+      if (!path.empty()) {
+        char* argv[] = {const_cast<char*>(result.chained_to.c_str()), nullptr};
+        ::execv(path.c_str(), argv);
+      }
+      std::fprintf(stderr, "%s: cannot start %s: %s\n", program_name, result.chained_to.c_str(),
+                   path.empty() ? "not found" : std::strerror(errno));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace rf

@@ -1,0 +1,4 @@
+// Reading a tube data file into the tube record.
+#pragma once
+
+#include "design_values.h"
