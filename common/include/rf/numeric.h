@@ -76,12 +76,13 @@ class Num {
   Num& operator*=(Num o);
   Num& operator/=(Num o);
 
-  friend constexpr bool operator==(Num a, Num b) { return a.v_ == b.v_; }
-  friend constexpr auto operator<=>(Num a, Num b) { return a.v_ <=> b.v_; }
-
  private:
   double v_ = 0.0;
 };
+
+// Free functions, so that stored values and literals compare through Num.
+constexpr bool operator==(Num a, Num b) { return a.value() == b.value(); }
+constexpr auto operator<=>(Num a, Num b) { return a.value() <=> b.value(); }
 
 // Raises overflow when an expression left the finite reals.
 Num checked(double v);

@@ -1,0 +1,39 @@
+#include "screens.h"
+
+namespace atten {
+
+Entries input_screen(rf::Console& con) {
+  Entries e;
+  con.color(1, 1);
+  con.cls();
+  con.color(15, 1);
+  con.print_at(2, 12, kBanner1);
+  con.color(3, 1);
+  con.print_at(4, 21, kBanner2);
+
+  con.color(7, 1);
+  con.locate(8, 20);
+  e.A = con.input_number("LEVEL OF ATTENUATION IN dB IF KNOWN? ");
+  if (rf::Num(e.A) != 0) {
+    con.locate(10, 20);
+    e.P = con.input_number("  MAX INPUT POWER IN WATTS?  ");
+    if (rf::Num(e.P) == 0) e.P = 1;
+  } else {
+    con.locate(8, 20);
+    e.P = con.input_number("ENTER INPUT POWER Watts?             ");
+    con.locate(10, 20);
+    e.Pout = con.input_number("ENTER OUTPUT POWER Watts?            ");
+    e.A = derived_attenuation(e.P, e.Pout);
+  }
+
+  con.print_at(12, 20, "        Note ZI >= ZO");
+  con.locate(14, 20);
+  e.ZI = con.input_number("INPUT  IMPEDANCE IN OHMS?            ");
+  if (rf::Num(e.ZI) == 0) e.ZI = 50;
+  con.locate(16, 20);
+  e.ZO = con.input_number("OUTPUT IMPEDANCE IN OHMS?            ");
+  if (rf::Num(e.ZO) == 0) e.ZO = 50;
+  return e;
+}
+
+}  // namespace atten

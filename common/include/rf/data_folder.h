@@ -1,0 +1,15 @@
+// Where the suite finds the files it ships (fonts and the like).
+//
+// A file is looked for in the current folder first, then in the suite's data
+// folder: RFDESK_DATA when it is set, otherwise the folder of the running
+// executable and ../share/rfdesk beside it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace rf {
+
+std::optional<std::string> find_data_file(const std::string& name);
+
+}  // namespace rf

@@ -1,0 +1,66 @@
+// The graphics screen in a text terminal: picks how the terminal can show a
+// picture and turns the framebuffer into the bytes that draw it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rf/framebuffer.h"
+
+namespace rf {
+
+// How the picture reaches the terminal: a colour character mosaic, or an
+// image in one of the terminal image protocols.
+enum class GraphicsForm { Symbols, Sixel, Kitty, Iterm };
+
+// The colours a character mosaic may ask for.
+enum class MosaicColours { Direct, Indexed256, Indexed16 };
+
+struct GraphicsTarget {
+  GraphicsForm form = GraphicsForm::Symbols;
+  MosaicColours colours = MosaicColours::Direct;
+  int cols = 80, rows = 25;               // cells covered, from the top left
+  int cell_width = 8, cell_height = 16;   // pixels of one cell; sixel images only
+};
+
+// The bytes that draw the whole framebuffer over the top-left cols x rows
+// cells, cursor positioning included. For kitty the old images are deleted
+// first, so each call replaces the picture.
+std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target);
+
+// Deletes every kitty image on the screen.
+inline constexpr std::string_view kKittyDeleteImages = "\x1b_Ga=d\x1b\\";
+
+// What the environment says about the terminal.
+struct TerminalTraits {
+  std::string setting;       // RFDESK_GRAPHICS: auto, sixel, kitty, iterm or symbols
+  std::string term;          // TERM
+  std::string term_program;  // TERM_PROGRAM
+  std::string lc_terminal;   // LC_TERMINAL
+  std::string colorterm;     // COLORTERM
+  bool kitty_window = false; // KITTY_WINDOW_ID set
+  bool multiplexer = false;  // inside tmux or screen (TMUX or STY set)
+};
+TerminalTraits terminal_traits_from_environment();
+
+// The form decided by the setting and the environment, or nothing when only
+// the terminal itself can tell (ask for its device attributes and use
+// reply_reports_sixel).
+std::optional<GraphicsForm> graphics_form_from_traits(const TerminalTraits& t);
+
+// Whether a primary device attributes reply (ESC [ ? 62 ; 4 ; ... c) lists
+// sixel graphics, attribute 4.
+bool reply_reports_sixel(std::string_view reply);
+
+// Mosaic colours for a terminal with the given number of curses colours.
+MosaicColours mosaic_colours(const TerminalTraits& t, int curses_colours);
+
+// The cells the picture covers in a terminal of term_cols x term_rows: the
+// largest area of the screen's 80 : 25 shape that fits, at least 80 x 25.
+struct CellArea {
+  int cols, rows;
+};
+CellArea graphics_area(int term_cols, int term_rows);
+
+}  // namespace rf

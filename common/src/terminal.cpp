@@ -1,0 +1,548 @@
+// The only place that talks to the user's terminal.
+#include "rf/terminal.h"
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rf/console.h"
+#include "rf/cp437.h"
+#include "rf/printer_spool.h"
+#include "rf/terminal_graphics.h"
+
+namespace rf {
+namespace {
+
+// How long an empty poll waits for a key, in milliseconds: short enough that
+// a poll "never waits", long enough that a loop of polls sleeps.
+constexpr int kPollWaitMs = 15;
+// How long a lone Escape waits for the rest of a key sequence.
+constexpr int kEscapeDelayMs = 25;
+
+// --- process-wide state the exit paths need ----------------------------------
+
+bool g_open = false;                  // curses owns the terminal
+bool g_kitty_images = false;          // kitty images may be on the screen
+volatile sig_atomic_t g_in_curses = 0;        // depth of ncurses stretches
+volatile sig_atomic_t g_pending_signal = 0;   // signal that came while g_in_curses
+
+void write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void restore_now() {
+  if (!g_open) return;
+  g_open = false;
+  if (g_kitty_images) write_all(STDOUT_FILENO, kKittyDeleteImages);
+  g_kitty_images = false;
+  endwin();
+}
+
+extern "C" void on_fatal_signal(int signo) {
+  // Inside ncurses its buffers are half written: let the call finish and
+  // restore on the way out of it (at most one poll wait later).
+  if (g_in_curses) {
+    g_pending_signal = signo;
+    return;
+  }
+  restore_now();
+  ::_exit(128 + signo);
+}
+
+// Marks a stretch of ncurses calls; a signal that arrived meanwhile ends the
+// program as soon as the stretch is over.
+class CursesSection {
+ public:
+  CursesSection() { g_in_curses = g_in_curses + 1; }
+  ~CursesSection() {
+    g_in_curses = g_in_curses - 1;
+    if (g_in_curses > 0) return;
+    if (const int signo = g_pending_signal) {
+      restore_now();
+      ::_exit(128 + signo);
+    }
+  }
+  CursesSection(const CursesSection&) = delete;
+  CursesSection& operator=(const CursesSection&) = delete;
+};
+
+constexpr std::array<int, 4> kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void install_signal_handlers() {
+  struct sigaction sa {};
+  sa.sa_handler = on_fatal_signal;
+  sigemptyset(&sa.sa_mask);
+  for (const int s : kFatalSignals) sigaddset(&sa.sa_mask, s);
+  for (const int s : kFatalSignals) {
+    struct sigaction old {};
+    sigaction(s, nullptr, &old);
+    // A signal the parent told us to ignore (nohup) stays ignored.
+    if (old.sa_handler == SIG_IGN) continue;
+    sigaction(s, &sa, nullptr);
+  }
+}
+
+void restore_at_exit() { restore_now(); }
+
+std::terminate_handler g_previous_terminate = nullptr;
+void restore_and_terminate() {
+  restore_now();
+  if (g_previous_terminate) g_previous_terminate();
+  std::abort();
+}
+
+// The glyphs need a UTF-8 character type; the number formats must not follow
+// the user's locale, so only LC_CTYPE is taken from the environment.
+void use_utf8_characters() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// --- keys ---------------------------------------------------------------------
+
+int extended(int scan) { return scan * 256; }
+
+int key_from_curses(int status, wint_t ch) {
+  if (status == KEY_CODE_YES) {
+    const int k = static_cast<int>(ch);
+    if (k >= KEY_F(1) && k <= KEY_F(10)) return extended(59 + (k - KEY_F(1)));
+    switch (k) {
+      case KEY_F(11): return extended(133);
+      case KEY_F(12): return extended(134);
+      case KEY_UP: return key::up;
+      case KEY_DOWN: return key::down;
+      case KEY_LEFT: return key::left;
+      case KEY_RIGHT: return key::right;
+      case KEY_HOME: case KEY_A1: return key::home;
+      case KEY_END: case KEY_C1: return key::end;
+      case KEY_PPAGE: case KEY_A3: return key::page_up;
+      case KEY_NPAGE: case KEY_C3: return key::page_down;
+      case KEY_B2: return extended(76);
+      case KEY_IC: return key::insert;
+      case KEY_DC: return key::del;
+      case KEY_BTAB: return extended(15);
+      case KEY_BACKSPACE: return key::backspace;
+      case KEY_ENTER: return key::enter;
+      default: return key::none;
+    }
+  }
+  if (ch == L'\n' || ch == L'\r') return key::enter;
+  if (ch == 127 || ch == 8) return key::backspace;
+  // Tab, Escape and the other control characters arrive as the PC gives them.
+  if (ch < 32) return static_cast<int>(ch);
+  const int b = unicode_to_cp437(static_cast<char32_t>(ch));
+  // The PC's pictures for the control codes (a typed note sign is 13) must not
+  // act as Enter, Backspace and the like.
+  if (b < 32 || b == 127) return key::none;
+  return b;
+}
+
+// --- the back end -------------------------------------------------------------
+
+double now_seconds(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+class TerminalBackend final : public Backend {
+ public:
+  TerminalBackend() {
+    CursesSection cs;
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    wtimeout(stdscr, kPollWaitMs);
+    set_escdelay(kEscapeDelayMs);
+    curs_set(0);
+    cursor_visible_ = false;
+    set_up_cells();
+    getmaxyx(stdscr, lines_, cols_);
+    shown_.cells.fill(Cell{0, 0});
+    check_size();
+  }
+
+  ~TerminalBackend() override { shutdown(); }
+
+  void present(const Screen& screen, const Framebuffer& fb, DisplayMode mode) override {
+    if (!g_open) return;
+    CursesSection cs;
+    model_ = screen.visible;
+    model_cursor_ = screen.cursor_shown;
+    model_row_ = screen.row;
+    model_col_ = screen.col;
+    if (mode == DisplayMode::Graphics && (model_mode_ != mode || fb.pixels != model_fb_.pixels)) {
+      model_fb_ = fb;
+      graphics_current_ = false;
+    }
+    model_mode_ = mode;
+    draw();
+  }
+
+  int poll_key() override {
+    if (!g_open) {
+      sleep(kPollWaitMs * 1e-3);
+      return key::none;
+    }
+    CursesSection cs;
+    wint_t ch = 0;
+    const int status = wget_wch(stdscr, &ch);
+    if (status == ERR) return key::none;
+    if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
+      getmaxyx(stdscr, lines_, cols_);
+      check_size();
+      return key::none;
+    }
+    // What the user cannot see, the user cannot mean: keys typed while the
+    // screen is hidden behind the size request are dropped.
+    if (too_small_) return key::none;
+    return key_from_curses(status, ch);
+  }
+
+  void beep() override {
+    if (!g_open) return;
+    CursesSection cs;
+    ::beep();
+  }
+
+  double timer() override {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                           static_cast<double>(ts.tv_nsec) * 1e-9;
+    // The PC clock ticks 1193180 / 65536 times a second.
+    constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
+    return std::floor(seconds * kTicksPerSecond) / kTicksPerSecond;
+  }
+
+  double monotonic() override { return now_seconds(CLOCK_MONOTONIC); }
+
+  void sleep(double seconds) override {
+    if (!(seconds > 0)) return;
+    if (seconds > 86400) seconds = 86400;
+    timespec req{};
+    req.tv_sec = static_cast<time_t>(seconds);
+    req.tv_nsec = static_cast<long>((seconds - static_cast<double>(req.tv_sec)) * 1e9);
+    timespec rem{};
+    while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
+  }
+
+  void print_job(const std::string& cp437_text) override { spool_print_job(cp437_text); }
+
+  void shutdown() override { restore_terminal(); }
+
+ private:
+  // One cell as curses shows it, for each of the 256 bytes and attributes.
+  void set_up_cells() {
+    for (int b = 0; b < 256; ++b) {
+      const char32_t u = (b == 0 || b == 255) ? U' ' : cp437_to_unicode(static_cast<std::uint8_t>(b));
+      glyph_[static_cast<std::size_t>(b)] = static_cast<wchar_t>(u);
+    }
+    // PC colour order (blue first) to curses order (red first).
+    static constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                                           COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+    enum class Scheme { Sixteen, EightBold, EightBoldPairZero, Mono } scheme = Scheme::Mono;
+    if (has_colors() && start_color() == OK) {
+      if (COLORS >= 16 && COLOR_PAIRS >= 129) {
+        scheme = Scheme::Sixteen;
+      } else if (COLORS >= 8 && COLOR_PAIRS >= 65) {
+        scheme = Scheme::EightBold;
+      } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+        // Only 63 pairs can be set; pair 0 is made to mean white on black.
+        scheme = Scheme::EightBoldPairZero;
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+      }
+    }
+    colours_ = has_colors() ? COLORS : 2;
+    for (int a = 0; a < 256; ++a) {
+      const auto attr = static_cast<std::uint8_t>(a);
+      const int f = attr_foreground(attr);
+      const int bg = attr_background(attr);
+      attr_t style = attr_blink(attr) ? A_BLINK : A_NORMAL;
+      short pair = 0;
+      switch (scheme) {
+        case Scheme::Sixteen:
+          pair = static_cast<short>(1 + bg * 16 + f);
+          break;
+        case Scheme::EightBold:
+          pair = static_cast<short>(1 + bg * 8 + (f & 7));
+          if (f >= 8) style |= A_BOLD;
+          break;
+        case Scheme::EightBoldPairZero:
+          pair = static_cast<short>((bg * 8 + (f & 7)) ^ 7);
+          if (f >= 8) style |= A_BOLD;
+          break;
+        case Scheme::Mono:
+          if (bg != 0) style |= A_REVERSE;
+          if (f >= 8) style |= A_BOLD;
+          break;
+      }
+      style_[static_cast<std::size_t>(a)] = style;
+      pair_[static_cast<std::size_t>(a)] = pair;
+    }
+    if (scheme == Scheme::Sixteen) {
+      for (int bg = 0; bg < 8; ++bg)
+        for (int f = 0; f < 16; ++f)
+          init_pair(static_cast<short>(1 + bg * 16 + f),
+                    static_cast<short>(kCursesColour[static_cast<std::size_t>(f & 7)] + (f & 8)),
+                    kCursesColour[static_cast<std::size_t>(bg)]);
+    } else if (scheme == Scheme::EightBold || scheme == Scheme::EightBoldPairZero) {
+      for (int bg = 0; bg < 8; ++bg)
+        for (int f = 0; f < 8; ++f) {
+          const int p = scheme == Scheme::EightBold ? 1 + bg * 8 + f : (bg * 8 + f) ^ 7;
+          if (p != 0)
+            init_pair(static_cast<short>(p), kCursesColour[static_cast<std::size_t>(f)],
+                      kCursesColour[static_cast<std::size_t>(bg)]);
+        }
+    }
+  }
+
+  void put_cell(int index, const Cell& c) {
+    const wchar_t text[2] = {glyph_[c.ch], L'\0'};
+    cchar_t cc{};
+    setcchar(&cc, text, style_[c.attr], pair_[c.attr], nullptr);
+    mvwadd_wch(stdscr, index / kCols, index % kCols, &cc);
+  }
+
+  void set_cursor(bool visible) {
+    if (visible == cursor_visible_) return;
+    curs_set(visible ? 1 : 0);
+    cursor_visible_ = visible;
+  }
+
+  // Brings the terminal up to the model: changed cells only, or the picture
+  // when the framebuffer changed.
+  void draw() {
+    if (too_small_) return;
+    if (model_mode_ == DisplayMode::Graphics) {
+      if (!graphics_current_) draw_graphics();
+      return;
+    }
+    bool changed = false;
+    if (graphics_shown_) {
+      // The picture went past curses: have it repaint the whole text page.
+      if (g_kitty_images) write_all(STDOUT_FILENO, kKittyDeleteImages);
+      g_kitty_images = false;
+      graphics_shown_ = false;
+      text_current_ = false;
+      clearok(stdscr, TRUE);
+      changed = true;
+    }
+    for (int i = 0; i < kRows * kCols; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      if (text_current_ && model_.cells[k] == shown_.cells[k]) continue;
+      put_cell(i, model_.cells[k]);
+      shown_.cells[k] = model_.cells[k];
+      changed = true;
+    }
+    text_current_ = true;
+    const int row = model_row_ < 1 ? 1 : (model_row_ > kRows ? kRows : model_row_);
+    const int col = model_col_ < 1 ? 1 : (model_col_ > kCols ? kCols : model_col_);
+    if (changed || model_cursor_ != cursor_visible_ || row != cursor_row_ || col != cursor_col_) {
+      set_cursor(model_cursor_);
+      wmove(stdscr, row - 1, col - 1);
+      cursor_row_ = row;
+      cursor_col_ = col;
+      wrefresh(stdscr);
+    }
+  }
+
+  void draw_graphics() {
+    if (!form_) form_ = choose_form();
+    if (!graphics_shown_) {
+      set_cursor(false);
+      werase(stdscr);
+      wrefresh(stdscr);
+      text_current_ = false;
+    }
+    GraphicsTarget target;
+    target.form = *form_;
+    target.colours = mosaic_colours(traits_, colours_);
+    const CellArea area = graphics_area(cols_, lines_);
+    target.cols = area.cols;
+    target.rows = area.rows;
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 && ws.ws_xpixel > 0 &&
+        ws.ws_ypixel > 0) {
+      target.cell_width = ws.ws_xpixel / ws.ws_col;
+      target.cell_height = ws.ws_ypixel / ws.ws_row;
+    }
+    std::string bytes = "\x1b" "7";  // curses keeps its idea of the cursor
+    bytes += render_graphics(model_fb_, target);
+    bytes += "\x1b" "8";
+    write_all(STDOUT_FILENO, bytes);
+    if (*form_ == GraphicsForm::Kitty) g_kitty_images = true;
+    graphics_shown_ = true;
+    graphics_current_ = true;
+  }
+
+  GraphicsForm choose_form() {
+    if (const auto f = graphics_form_from_traits(traits_)) return *f;
+    return ask_sixel() ? GraphicsForm::Sixel : GraphicsForm::Symbols;
+  }
+
+  // Asks the terminal for its primary device attributes; sixel terminals
+  // list attribute 4. Keys typed during the short wait are lost.
+  bool ask_sixel() {
+    write_all(STDOUT_FILENO, "\x1b[c");
+    std::string reply;
+    const double give_up = monotonic() + 0.5;
+    while (reply.size() < 256) {
+      const double left = give_up - monotonic();
+      if (left <= 0) break;
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) break;
+      char buf[64];
+      const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (n <= 0) break;
+      reply.append(buf, static_cast<std::size_t>(n));
+      const auto start = reply.find("\x1b[?");
+      if (start != std::string::npos && reply.find('c', start) != std::string::npos) break;
+    }
+    return reply_reports_sixel(reply);
+  }
+
+  // Shows the size request while the terminal is below 80 x 25, and the
+  // model again once it is large enough.
+  void check_size() {
+    const bool small = lines_ < kRows || cols_ < kCols;
+    if (small) {
+      if (!resize_asked_) {
+        resize_asked_ = true;
+        const std::string ask = "\x1b[8;" + std::to_string(lines_ < kRows ? kRows : lines_) + ";" +
+                                std::to_string(cols_ < kCols ? kCols : cols_) + "t";
+        write_all(STDOUT_FILENO, ask);
+      }
+      if (g_kitty_images) write_all(STDOUT_FILENO, kKittyDeleteImages);
+      g_kitty_images = false;
+      const std::string now = "(now " + std::to_string(cols_) + " x " + std::to_string(lines_) + ")";
+      std::string text = "Please enlarge the terminal to 80 x 25 " + now;
+      if (static_cast<int>(text.size()) > cols_) text = "80 x 25 please " + now;
+      werase(stdscr);
+      clearok(stdscr, TRUE);
+      set_cursor(false);
+      mvwaddnstr(stdscr, 0, 0, text.c_str(), cols_);
+      wrefresh(stdscr);
+      too_small_ = true;
+      text_current_ = false;
+      graphics_shown_ = false;
+      graphics_current_ = false;
+      return;
+    }
+    // Large enough: start from a clean screen and show the model again.
+    too_small_ = false;
+    werase(stdscr);
+    clearok(stdscr, TRUE);
+    text_current_ = false;
+    graphics_current_ = false;
+    if (model_mode_ == DisplayMode::Graphics) {
+      graphics_shown_ = false;
+      wrefresh(stdscr);
+    }
+    draw();
+  }
+
+  std::array<wchar_t, 256> glyph_{};
+  std::array<attr_t, 256> style_{};
+  std::array<short, 256> pair_{};
+  int colours_ = 8;
+
+  int lines_ = 0, cols_ = 0;
+  bool too_small_ = false;
+  bool resize_asked_ = false;
+
+  // What the program last presented.
+  Page model_{};
+  Framebuffer model_fb_{};
+  DisplayMode model_mode_ = DisplayMode::Text;
+  bool model_cursor_ = false;
+  int model_row_ = 1, model_col_ = 1;
+
+  // What the terminal shows.
+  Page shown_{};
+  bool text_current_ = false;      // shown_ is on the screen
+  bool graphics_shown_ = false;    // a picture covers the screen
+  bool graphics_current_ = false;  // ... and it is of model_fb_
+  bool cursor_visible_ = false;
+  int cursor_row_ = 0, cursor_col_ = 0;
+
+  std::optional<GraphicsForm> form_;
+  TerminalTraits traits_ = terminal_traits_from_environment();
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> open_terminal_backend(const char* program_name) {
+  const char* name = program_name ? program_name : "program";
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "%s: needs an interactive terminal (80 x 25)\n", name);
+    return nullptr;
+  }
+  if (g_open) {
+    std::fprintf(stderr, "%s: the terminal is already in use\n", name);
+    return nullptr;
+  }
+  use_utf8_characters();
+  // Ours before curses starts, so curses does not put its own in place.
+  install_signal_handlers();
+  static bool hooks_installed = false;
+  if (!hooks_installed) {
+    hooks_installed = true;
+    std::atexit(restore_at_exit);
+    g_previous_terminate = std::set_terminate(restore_and_terminate);
+  }
+  SCREEN* screen = nullptr;
+  {
+    CursesSection cs;
+    screen = newterm(nullptr, stdout, stdin);
+    if (screen != nullptr) {
+      set_term(screen);
+      g_open = true;
+    }
+  }
+  if (screen == nullptr) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "%s: cannot use this terminal (TERM=%s)\n", name, term ? term : "");
+    return nullptr;
+  }
+  return std::make_unique<TerminalBackend>();
+}
+
+void restore_terminal() {
+  CursesSection cs;
+  restore_now();
+}
+
+}  // namespace rf

@@ -1,0 +1,218 @@
+#include "rf/terminal_graphics.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace rf {
+namespace {
+
+// RGBA pixels of the framebuffer scaled to w x h by taking the nearest
+// pixel, so the picture keeps its 16 clean colours.
+std::vector<std::uint8_t> scaled_rgba(const Framebuffer& fb, int w, int h) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  std::vector<int> src_x(static_cast<std::size_t>(w));
+  for (int x = 0; x < w; ++x) src_x[static_cast<std::size_t>(x)] = x * kGraphicsWidth / w;
+  std::uint8_t* p = out.data();
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = &fb.pixels[static_cast<std::size_t>(y * kGraphicsHeight / h) * kGraphicsWidth];
+    for (int x = 0; x < w; ++x) {
+      const Rgb c = kPalette[row[src_x[static_cast<std::size_t>(x)]] & 15];
+      *p++ = c.r;
+      *p++ = c.g;
+      *p++ = c.b;
+      *p++ = 255;
+    }
+  }
+  return out;
+}
+
+ChafaCanvasMode canvas_mode(MosaicColours c) {
+  switch (c) {
+    case MosaicColours::Direct: return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case MosaicColours::Indexed256: return CHAFA_CANVAS_MODE_INDEXED_240;
+    case MosaicColours::Indexed16: return CHAFA_CANVAS_MODE_INDEXED_16;
+  }
+  return CHAFA_CANVAS_MODE_TRUECOLOR;
+}
+
+ChafaPixelMode pixel_mode(GraphicsForm f) {
+  switch (f) {
+    case GraphicsForm::Symbols: return CHAFA_PIXEL_MODE_SYMBOLS;
+    case GraphicsForm::Sixel: return CHAFA_PIXEL_MODE_SIXELS;
+    case GraphicsForm::Kitty: return CHAFA_PIXEL_MODE_KITTY;
+    case GraphicsForm::Iterm: return CHAFA_PIXEL_MODE_ITERM2;
+  }
+  return CHAFA_PIXEL_MODE_SYMBOLS;
+}
+
+void append_cursor_to(std::string& out, int row, int col) {
+  out += "\x1b[";
+  out += std::to_string(row);
+  out += ';';
+  out += std::to_string(col);
+  out += 'H';
+}
+
+// The sequences of every protocol, whatever the terminal in use claims: the
+// caller has already decided what the terminal can show.
+ChafaTermInfo* full_term_info() {
+  static ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+  return info;
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target) {
+  const int cols = std::max(1, target.cols);
+  const int rows = std::max(1, target.rows);
+
+  // Pixel size of the image handed over. A mosaic is scaled by chafa itself.
+  // Kitty and iTerm scale the image into the cells, so they get the
+  // framebuffer at (about) its own size. A sixel image is drawn pixel for
+  // pixel, so it is made to measure, one row short of the area: a picture
+  // that touches the bottom row would scroll the screen.
+  int cell_w = 8, cell_h = 8, img_w = kGraphicsWidth, img_h = kGraphicsHeight;
+  int image_rows = rows;
+  switch (target.form) {
+    case GraphicsForm::Symbols:
+      break;
+    case GraphicsForm::Sixel:
+      image_rows = std::max(1, rows - 1);
+      cell_w = std::clamp(target.cell_width, 1, 64);
+      cell_h = std::clamp(target.cell_height, 1, 128);
+      img_w = cols * cell_w;
+      img_h = image_rows * cell_h;
+      img_h = std::max(6, img_h - img_h % 6);  // whole sixel bands
+      break;
+    case GraphicsForm::Iterm:
+      image_rows = std::max(1, rows - 1);  // iTerm moves to the next line after an image
+      [[fallthrough]];
+    case GraphicsForm::Kitty:
+      cell_w = (kGraphicsWidth + cols - 1) / cols;
+      cell_h = (kGraphicsHeight + image_rows - 1) / image_rows;
+      img_w = cols * cell_w;
+      img_h = image_rows * cell_h;
+      break;
+  }
+
+  const std::vector<std::uint8_t> rgba = scaled_rgba(fb, img_w, img_h);
+
+  ChafaCanvasConfig* config = chafa_canvas_config_new();
+  chafa_canvas_config_set_pixel_mode(config, pixel_mode(target.form));
+  chafa_canvas_config_set_geometry(config, cols, image_rows);
+  chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  if (target.form == GraphicsForm::Symbols) {
+    chafa_canvas_config_set_canvas_mode(config, canvas_mode(target.colours));
+    // Blocks, halves, quadrants and line pieces: shapes every terminal font
+    // has, and the ones that follow thin lines best.
+    ChafaSymbolMap* symbols = chafa_symbol_map_new();
+    chafa_symbol_map_add_by_tags(
+        symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
+                                              CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_HALF |
+                                              CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_BORDER |
+                                              CHAFA_SYMBOL_TAG_DIAGONAL));
+    chafa_symbol_map_remove_by_tags(symbols, CHAFA_SYMBOL_TAG_WIDE);
+    chafa_canvas_config_set_symbol_map(config, symbols);
+    chafa_symbol_map_unref(symbols);
+  }
+
+  ChafaCanvas* canvas = chafa_canvas_new(config);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), img_w, img_h,
+                               img_w * 4);
+  GString* printed = chafa_canvas_print(canvas, full_term_info());
+  const std::string_view body(printed->str, printed->len);
+
+  std::string out;
+  out.reserve(body.size() + static_cast<std::size_t>(rows) * 10 + 32);
+  if (target.form == GraphicsForm::Kitty) out += kKittyDeleteImages;
+  if (target.form == GraphicsForm::Symbols) {
+    // One positioned row per text line, so nothing depends on how the
+    // terminal treats a line end at the right margin.
+    int row = 1;
+    std::size_t start = 0;
+    while (start <= body.size() && row <= rows) {
+      std::size_t end = body.find('\n', start);
+      if (end == std::string_view::npos) end = body.size();
+      append_cursor_to(out, row, 1);
+      out += body.substr(start, end - start);
+      ++row;
+      start = end + 1;
+    }
+  } else {
+    append_cursor_to(out, 1, 1);
+    out += body;
+  }
+  out += "\x1b[0m";
+
+  g_string_free(printed, TRUE);
+  chafa_canvas_unref(canvas);
+  chafa_canvas_config_unref(config);
+  return out;
+}
+
+TerminalTraits terminal_traits_from_environment() {
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  TerminalTraits t;
+  t.setting = env("RFDESK_GRAPHICS");
+  t.term = env("TERM");
+  t.term_program = env("TERM_PROGRAM");
+  t.lc_terminal = env("LC_TERMINAL");
+  t.colorterm = env("COLORTERM");
+  t.kitty_window = !env("KITTY_WINDOW_ID").empty();
+  t.multiplexer = !env("TMUX").empty() || !env("STY").empty();
+  return t;
+}
+
+std::optional<GraphicsForm> graphics_form_from_traits(const TerminalTraits& t) {
+  if (t.setting == "symbols") return GraphicsForm::Symbols;
+  if (t.setting == "sixel") return GraphicsForm::Sixel;
+  if (t.setting == "kitty") return GraphicsForm::Kitty;
+  if (t.setting == "iterm") return GraphicsForm::Iterm;
+  // A multiplexer stands between the program and the real terminal and does
+  // not pass images through, whatever the outer terminal could do.
+  if (t.multiplexer || starts_with(t.term, "screen") || starts_with(t.term, "tmux"))
+    return GraphicsForm::Symbols;
+  if (t.kitty_window || t.term == "xterm-kitty" || t.term == "xterm-ghostty") return GraphicsForm::Kitty;
+  if (t.term_program == "iTerm.app" || t.lc_terminal == "iTerm2" || t.term_program == "WezTerm")
+    return GraphicsForm::Iterm;
+  if (t.term == "dumb" || starts_with(t.term, "linux") || t.term.empty()) return GraphicsForm::Symbols;
+  return std::nullopt;
+}
+
+bool reply_reports_sixel(std::string_view reply) {
+  const std::size_t begin = reply.find("\x1b[?");
+  if (begin == std::string_view::npos) return false;
+  const std::size_t end = reply.find('c', begin);
+  if (end == std::string_view::npos) return false;
+  std::string_view params = reply.substr(begin + 3, end - begin - 3);
+  while (!params.empty()) {
+    const std::size_t semi = params.find(';');
+    if (params.substr(0, semi) == "4") return true;
+    if (semi == std::string_view::npos) break;
+    params.remove_prefix(semi + 1);
+  }
+  return false;
+}
+
+MosaicColours mosaic_colours(const TerminalTraits& t, int curses_colours) {
+  if (t.colorterm == "truecolor" || t.colorterm == "24bit") return MosaicColours::Direct;
+  if (curses_colours >= 256) return MosaicColours::Indexed256;
+  return MosaicColours::Indexed16;
+}
+
+CellArea graphics_area(int term_cols, int term_rows) {
+  const int cols = std::max(80, std::min(term_cols, term_rows * 80 / 25));
+  return {cols, cols * 25 / 80};
+}
+
+}  // namespace rf

@@ -1,0 +1,6 @@
+# The terminal back end shows the graphics screen through chafa (sixel, kitty
+# and iTerm images, or a character mosaic).
+include_guard(GLOBAL)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CHAFA REQUIRED IMPORTED_TARGET chafa)
+target_link_libraries(rfcommon PRIVATE PkgConfig::CHAFA)

@@ -1,0 +1,149 @@
+#include "rf/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "rf/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int error_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const rf::RunError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("rf-files-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(Files, ReadsItemsAcrossCommasAndLines) {
+  write("A.TUB", "\"3-500Z, Eimac\" ,  4000 ,.5\r\n-1.25E+02\r\n\r\n  text item  ,7x\r\n,\n");
+  rf::TextReader r("A.TUB");
+  EXPECT_EQ(r.read_text(), "3-500Z, Eimac");
+  EXPECT_EQ(r.read_number().value(), 4000.0f);
+  EXPECT_EQ(r.read_number().value(), 0.5f);
+  EXPECT_EQ(r.read_number().value(), -125.0f);
+  EXPECT_EQ(r.read_text(), "text item");
+  EXPECT_EQ(r.read_number().value(), 7.0f);  // up to the first character that does not fit
+  EXPECT_EQ(r.read_number().value(), 0.0f);  // an empty item
+  EXPECT_EQ(error_of([&] { r.read_number(); }), rf::err::input_past_end);
+}
+
+TEST_F(Files, MissingFileAndCaseOfNames) {
+  EXPECT_EQ(error_of([] { rf::TextReader r("NONE.TUB"); }), rf::err::file_not_found);
+  write("tube.tub", "1\n");
+  rf::TextReader r("TUBE.TUB");
+  EXPECT_EQ(r.read_number().value(), 1.0f);
+  EXPECT_EQ(error_of([] { rf::TextReader r2("TUBE.TUB.TUB"); }), rf::err::file_not_found);
+}
+
+TEST_F(Files, GarbageNeverCrashes) {
+  std::string junk(10'000'000, 'x');
+  junk += std::string("\0\xff\x1a more", 8);
+  write("BIG.TUB", junk);
+  rf::TextReader r("BIG.TUB");
+  EXPECT_EQ(r.read_number().value(), 0.0f);
+  // Ctrl-Z is the end of the file.
+  EXPECT_EQ(error_of([&] { r.read_text(); }), rf::err::input_past_end);
+  write("BIN.TUB", std::string("\x01\x02\"\x03", 4));
+  rf::TextReader b("BIN.TUB");
+  // A quote inside an unquoted item is an ordinary character.
+  EXPECT_EQ(b.read_text(), std::string("\x01\x02\"\x03", 4));
+  EXPECT_EQ(error_of([&] { b.read_text(); }), rf::err::input_past_end);
+  write("Q.TUB", "\"unclosed, quote\r\n5\r\n");
+  rf::TextReader q("Q.TUB");
+  EXPECT_EQ(q.read_text(), "unclosed, quote");  // an unclosed quote ends with its line
+  EXPECT_EQ(q.read_number().value(), 5.0f);
+}
+
+TEST_F(Files, WritesFieldFormAndReplacesAtomically) {
+  write("DEV.DAT", "old contents\r\n");
+  {
+    rf::TextWriter w("DEV.DAT");
+    w.write_fields({std::string("MRF901"), rf::Single(0.5), rf::Single(-12), rf::Single(1e7)});
+    // Not yet committed: the old file is still whole.
+    EXPECT_EQ(read("DEV.DAT"), "old contents\r\n");
+    w.commit();
+  }
+  EXPECT_EQ(read("DEV.DAT"), "\"MRF901\",.5,-12,1E+07\r\n");
+  {
+    rf::TextWriter abandoned("DEV.DAT");
+    abandoned.write_fields({rf::Single(1)});
+  }
+  EXPECT_EQ(read("DEV.DAT"), "\"MRF901\",.5,-12,1E+07\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  EXPECT_EQ(error_of([] { rf::TextWriter w("NOSUCHDIR/X.DAT"); }), rf::err::path_not_found);
+}
+
+TEST_F(Files, WildcardsIgnoreCase) {
+  EXPECT_TRUE(rf::wildcard_match("*.TUB", "3-500z.tub"));
+  EXPECT_TRUE(rf::wildcard_match("*.TUB", ".TUB"));
+  EXPECT_FALSE(rf::wildcard_match("*.TUB", "A.TUBE"));
+  EXPECT_TRUE(rf::wildcard_match("A?C*", "abcdef"));
+  EXPECT_FALSE(rf::wildcard_match("*.DAT", "DAT"));
+}
+
+TEST_F(Files, ListingEntries) {
+  EXPECT_EQ(rf::listing_entry("A.TUB", false), "A       .TUB      ");
+  EXPECT_EQ(rf::listing_entry("3-500Z.TUB", false), "3-500Z  .TUB      ");
+  EXPECT_EQ(rf::listing_entry("OLD.TUB", true), "OLD     .TUB<DIR> ");
+  EXPECT_EQ(rf::listing_entry("README", false), "README            ");
+  EXPECT_EQ(rf::listing_entry("A.TUB", false).size(), 18u);
+}
+
+TEST_F(Files, DirectoryListingLayout) {
+  for (const char* n : {"A.TUB", "B.TUB", "C.TUB", "D.TUB", "E.tub", "X.DAT"}) write(n, "1\n");
+  rf::HeadlessBackend b;
+  rf::Console con(b);
+  con.locate(1, 1);
+  rf::directory_listing(con, "*.TUB");
+  const auto& s = con.screen();
+  EXPECT_EQ(s.row_text(1, 1, static_cast<int>(dir_.string().size())), fs::current_path().string());
+  EXPECT_EQ(s.row_text(2), "A       .TUB      B       .TUB      C       .TUB      D       .TUB              ");
+  EXPECT_EQ(s.row_text(3, 1, 18), "E       .tub      ");
+  EXPECT_NE(s.row_text(4).find(" Bytes free"), std::string::npos);
+  EXPECT_EQ(s.row_text(4, 1, 1), " ");
+  EXPECT_EQ(s.row, 5);
+}
+
+TEST_F(Files, ListingErrors) {
+  rf::HeadlessBackend b;
+  rf::Console con(b);
+  EXPECT_EQ(error_of([&] { rf::directory_listing(con, "*.TUB"); }), rf::err::file_not_found);
+  EXPECT_EQ(error_of([&] { rf::directory_listing(con, "MISSING/*.DAT"); }), rf::err::path_not_found);
+  fs::create_directory("DATA");
+  EXPECT_EQ(error_of([&] { rf::directory_listing(con, "DATA/*.DAT", {.allow_empty = true}); }), 0);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#include "device_file.h"
+
+#include "rf/files.h"
+
+namespace devfile {
+
+std::string read_data_prefix() {
+  rf::TextReader cfg(kConfigFile);
+  return cfg.read_text();
+}
+
+std::string device_file_name(const std::string& prefix, const std::string& typed_name) {
+  return prefix + typed_name + ".DAT";
+}
+
+void write_device_file(const std::string& path, const DeviceRecord& record) {
+  rf::TextWriter out(path);
+  for (int i = 1; i < kFirstNumber; ++i) out.write_fields({record.text[static_cast<std::size_t>(i)]});
+  for (int i = kFirstNumber; i <= kItems; ++i) out.write_fields({record.number[static_cast<std::size_t>(i)]});
+  out.commit();
+}
+
+DeviceRecord read_device_file(const std::string& path) {
+  rf::TextReader in(path);
+  DeviceRecord record;
+  for (int i = 1; i < kFirstNumber; ++i) record.text[static_cast<std::size_t>(i)] = in.read_text();
+  for (int i = kFirstNumber; i <= kItems; ++i) record.number[static_cast<std::size_t>(i)] = in.read_number();
+  return record;
+}
+
+}  // namespace devfile

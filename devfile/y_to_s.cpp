@@ -1,0 +1,96 @@
+#include "y_to_s.h"
+
+namespace devfile {
+
+namespace {
+
+using rf::Num;
+using rf::Single;
+
+struct Polar {
+  Single mag, arg;
+};
+
+// Magnitude and argument as the conversion defines them: the argument as
+// 2 atn(b / (a + |z|)), which fails on the negative real axis.
+Polar polar(Single a, Single b) {
+  Polar p;
+  p.mag = rf::sqrt(rf::pow(a, 2) + rf::pow(b, 2));
+  p.arg = rf::atn(Num(b) / (Num(a) + p.mag)) * 2;
+  return p;
+}
+
+Polar polar_of(Num re, Num im) { return polar(Single(re), Single(im)); }
+
+}  // namespace
+
+Single floor_magnitude(Single M) { return rf::int_floor(Num(M) * 100000.0) / 100000.0; }
+
+Single floor_tenth(Single degrees) {
+  const Single scale = 10;
+  return rf::int_floor(Num(degrees) * scale) / scale;
+}
+
+Single floor_angle(Single radians) {
+  const Single degrees = Num(radians) * kDegreesPerRadian;
+  return floor_tenth(degrees);
+}
+
+TwoPort y_to_s(const TwoPort& Y) {
+  const Single Z0 = 50;
+  const Single factor = -2;
+
+  // Normalised admittances, split into real and imaginary parts.
+  struct Part {
+    Single m, t, g, b;
+  };
+  auto split = [&](Single mag, Single deg) {
+    Part p;
+    p.m = Num(mag) * Z0;
+    p.t = Num(deg) / kDegreesPerRadian;
+    p.g = Num(p.m) * rf::cos(p.t);
+    p.b = Num(p.m) * rf::sin(p.t);
+    return p;
+  };
+  const Part y11 = split(Y[M11], Y[P11]);
+  const Part y21 = split(Y[M21], Y[P21]);
+  const Part y12 = split(Y[M12], Y[P12]);
+  const Part y22 = split(Y[M22], Y[P22]);
+
+  // y12 * y21
+  const Single P = Num(y12.m) * y21.m;
+  const Single Q = Num(y12.t) + y21.t;
+
+  const Polar A = polar_of(Num(y11.g) + 1, y11.b);
+  const Polar B = polar_of(Num(y22.g) + 1, y22.b);
+  const Polar C = polar_of(1 - Num(y11.g), -Num(y11.b));
+  const Polar D = polar_of(1 - Num(y22.g), -Num(y22.b));
+
+  const Polar AB{Num(A.mag) * B.mag, Num(A.arg) + B.arg};
+  const Polar BC{Num(B.mag) * C.mag, Num(B.arg) + C.arg};
+  const Polar AD{Num(A.mag) * D.mag, Num(A.arg) + D.arg};
+
+  const Single PcosQ = Num(P) * rf::cos(Q);
+  const Single PsinQ = Num(P) * rf::sin(Q);
+  const Polar delta = polar_of(Num(AB.mag) * rf::cos(AB.arg) - PcosQ, Num(AB.mag) * rf::sin(AB.arg) - PsinQ);
+  const Polar N11 = polar_of(Num(BC.mag) * rf::cos(BC.arg) + PcosQ, Num(BC.mag) * rf::sin(BC.arg) + PsinQ);
+  const Polar N22 = polar_of(Num(AD.mag) * rf::cos(AD.arg) + PcosQ, Num(AD.mag) * rf::sin(AD.arg) + PsinQ);
+
+  const Polar S11{Num(N11.mag) / delta.mag, Num(N11.arg) - delta.arg};
+  const Polar S12{Num(y12.m) / delta.mag * factor, Num(y12.t) - delta.arg};
+  const Polar S21{Num(y21.m) / delta.mag * factor, Num(y21.t) - delta.arg};
+  const Polar S22{Num(N22.mag) / delta.mag, Num(N22.arg) - delta.arg};
+
+  TwoPort S;
+  S[M11] = floor_magnitude(S11.mag);
+  S[P11] = floor_angle(S11.arg);
+  S[M21] = floor_magnitude(S21.mag);
+  S[P21] = floor_angle(S21.arg);
+  S[M12] = floor_magnitude(S12.mag);
+  S[P12] = floor_angle(S12.arg);
+  S[M22] = floor_magnitude(S22.mag);
+  S[P22] = floor_angle(S22.arg);
+  return S;
+}
+
+}  // namespace devfile

@@ -1,0 +1,18 @@
+#include "rf/files.h"
+#include "triode_program.h"
+
+namespace triode {
+
+void data_file_screen(rf::Console& con, TubeData& tube) {
+  con.color(0, 3);
+  con.cls();
+  rf::directory_listing(con, "*.TUB");
+  con.color(14, 3);
+  con.print_at(22, 23, "Enter Data File Name (.TUB assumed)");
+  con.color(15, 3);
+  con.locate(24, 37);
+  const std::string name = con.line_entry();
+  load_tube_data(tube, name);
+}
+
+}  // namespace triode

@@ -1,0 +1,84 @@
+#include "dynamic_analysis.h"
+
+#include "networks.h"
+
+namespace triode {
+
+using rf::Num;
+
+namespace {
+
+bool within(Num value, Num target, double tolerance) {
+  return value > target * (1 - tolerance) && value < target * (1 + tolerance);
+}
+
+}  // namespace
+
+DynamicEnd fixed_component_analysis(Design& d) {
+  // The RFCs are components like the inductors: their values stay, their
+  // reactances follow the frequency.
+  if (Num(d.RFCO) != 0) d.XRFCO = rfc_reactance(d.RFCO, d.OMEGA);
+  if (Num(d.RFCV) != 0) d.XRFC = rfc_reactance(d.RFCV, d.OMEGA);
+
+  // Output L section.
+  d.XL2O = d.L2O * d.OMEGA;
+  d.RX = (rf::sq(d.XL2O / d.RLOAD) + 1) * d.RLOAD;
+  d.XC2B = Num(d.RX) > d.RLOAD ? Single(d.RX * d.RLOAD / d.XL2O) : Single(10000000000.0);
+
+  // Output PI: the Q at which the fixed L1 presents RL at the plate.
+  d.XL1O = d.L1O * d.OMEGA;
+  const Single RR = d.RL / d.RX;
+  d.QLO = rf::int_floor(RR);
+  Single R1, XT, RIN;
+  for (int step = 0;; ++step) {
+    if (step >= kSearchStepLimit) return DynamicEnd::OutputBoundReached;
+    d.QLO = d.QLO + 0.05;
+    d.XC2A = rf::sqrt(RR / (rf::sq(d.QLO) + 1 - RR)) * d.RX;
+    R1 = d.RX / (rf::sq(d.RX / d.XC2A) + 1);
+    const Single X1 = -R1 * d.RX / d.XC2A;
+    XT = d.XL1O + X1;
+    RIN = (rf::sq(XT / R1) + 1) * R1;
+    if (Num(d.QLO) > 50) d.QLO = rf::int_floor(rf::sqrt(RR) * 10) / 10;
+    if (within(RIN, d.RL, 0.01)) break;
+  }
+  d.XC1A = RIN * R1 / XT;
+  d.C2A = Num(1000000) / rf::abs(d.XC2A * d.OMEGA);
+  d.C2B = Num(1000000) / rf::abs(d.XC2B * d.OMEGA);
+  output_c1(d);
+
+  // T input network: its Q follows from the fixed inductors.
+  d.XT1 = d.L1T * d.OMEGA;
+  d.XT2 = d.L2T * d.OMEGA;
+  d.QIT = rf::abs(d.XT1 + d.XSER) / d.RSER;
+  d.QT2 = d.XT2 / d.RS;
+  d.RVT = (rf::sq(d.QT2) + 1) * d.RS;
+  d.XTC = d.RVT / (d.QIT + d.QT2);
+  d.C1T = Num(1000000) / rf::abs(d.XTC * d.OMEGA);
+
+  // PI input network: the Q at which the fixed L1 presents RPAR at the cathode.
+  d.XPE = d.L1PI * d.OMEGA;
+  const Single RRI = d.RPAR / d.RS;
+  d.QIP = rf::abs(d.RPAR / d.XC2A) + 1;
+  for (int step = 0;; ++step) {
+    if (step >= kSearchStepLimit) return DynamicEnd::InputBoundReached;
+    d.QIP = d.QIP + 0.01;
+    const Single QQ = rf::sq(d.QIP) + 1;
+    d.XPD = rf::sqrt(RRI / (QQ - RRI)) * d.RS;
+    const Single R2 = d.RS / (rf::sq(d.RS / d.XPD) + 1);
+    const Single X2 = -d.RS * R2 / d.XPD;
+    const Single XS = d.XPE + X2;
+    const Single RIN2 = (rf::sq(XS / R2) + 1) * R2;
+    if (within(RIN2, d.RPAR, 0.02)) break;
+  }
+  d.XPA = d.RPAR / d.QIP;
+  d.XPB = Num(1) / (Num(1) / d.XPA - Num(1) / d.XCK - Num(1) / d.XRFC);
+  if (Num(d.XPB) > 0) {
+    d.C1PI = Num(1000000) / rf::abs(d.XPB * d.OMEGA);
+  } else if (Num(d.XPB) < 0) {
+    d.C1PI = rf::abs(d.XPB) / d.OMEGA;
+  }
+  d.C2PI = Num(1000000) / rf::abs(d.XPD * d.OMEGA);
+  return DynamicEnd::Done;
+}
+
+}  // namespace triode

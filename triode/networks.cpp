@@ -1,0 +1,107 @@
+#include "networks.h"
+
+namespace triode {
+
+using rf::Num;
+
+Single rfc_reactance(Single value, Single OMEGA) {
+  if (Num(value) < 0) return value * OMEGA;
+  if (Num(value) > 0) return Num(1000000) / (OMEGA * value);
+  return 0;
+}
+
+Single rfc_value(Single X, Single OMEGA) {
+  if (Num(X) < 0) return X / OMEGA;
+  if (Num(X) > 0) return Num(1000000) / (OMEGA * X);
+  return 0;
+}
+
+void input_network(Design& d) {
+  const bool rfc_edited = Num(d.edited_item) == 3;
+  if (rfc_edited) d.XRFC = Num(d.RFCV) != 0 ? rfc_reactance(d.RFCV, d.OMEGA) : d.XRFC0;
+  if (Num(d.XRFC) != 0) d.RFCV = rfc_value(d.XRFC, d.OMEGA);
+
+  d.XS2 = d.XSER;
+  if (rfc_edited) {
+    const Single XP = Num(1) / (Num(1) / d.XRFC + Num(1) / d.XCK);
+    d.XS2 = -d.RPAR * d.RSER / XP;
+  }
+  if (Num(d.QLI) == 0) d.QLI = 5;
+  if (Num(d.RS) == 0) d.RS = 50;
+
+  // T network.
+  d.XT1 = d.QLI * d.RSER - d.XS2 - d.XSER;
+  d.RVT = (rf::sq(d.QLI) + 1) * d.RSER;
+  if (d.RVT / d.RS < 2) d.RVT = d.RS * 2;
+  d.QT2 = rf::sqrt(d.RVT / d.RS - 1);
+  d.XT2 = d.RS * d.QT2;
+  d.XTC = d.RVT / (d.QT2 + d.QLI);
+  d.L1T = rf::abs(d.XT1) / d.OMEGA;
+  d.L2T = rf::abs(d.XT2) / d.OMEGA;
+  d.C1T = Num(1000000) / rf::abs(d.XTC * d.OMEGA);
+
+  // PI network.
+  d.XPA = d.RPAR / d.QLI;
+  d.XPB = Num(1) / (Num(1) / d.XPA - Num(1) / d.XCK - Num(1) / d.XRFC);
+  const Single RR = d.RPAR / d.RS;
+  const Single QQ = rf::sq(d.QLI) + 1;
+  d.XPD = rf::sqrt(RR / (QQ - RR)) * d.RS;
+  d.XPE = (d.QLI * d.RPAR + d.RPAR * d.RS / d.XPD) / QQ;
+  if (Num(d.XPB) > 0) {
+    d.C1PI = Num(1000000) / rf::abs(d.XPB * d.OMEGA);
+  } else if (Num(d.XPB) < 0) {
+    d.C1PI = rf::abs(d.XPB) / d.OMEGA;
+  }
+  d.C2PI = Num(1000000) / rf::abs(d.XPD * d.OMEGA);
+  d.L1PI = d.XPE / d.OMEGA;
+}
+
+void output_network(Design& d) {
+  if (Num(d.RLOAD) == 0) d.RLOAD = 50;
+  if (Num(d.RX) == 0 || Num(d.edited_item) == 8) d.RX = rf::sqrt(d.RL * d.RLOAD);
+  // An L section can only step down to the load.
+  if (Num(d.RX) > 0 && Num(d.RX) <= d.RLOAD) d.RX = d.RLOAD + 0.000001;
+  d.XL2O = rf::sqrt(d.RX / d.RLOAD - 1) * d.RLOAD;
+  d.XC2B = Num(d.RX) > d.RLOAD ? Single(d.RX * d.RLOAD / d.XL2O) : Single(10000000000.0);
+  if (Num(d.QLO) == 0) d.QLO = 12;
+
+  d.XC1A = d.RL / d.QLO;
+  const Single RR = d.RL / d.RX;
+  d.XC2A = rf::sqrt(rf::abs(RR / (rf::sq(d.QLO) + 1 - RR))) * d.RX;
+  d.XL1O = (d.QLO * d.RL + d.RX * d.RL / d.XC2A) / (rf::sq(d.QLO) + 1);
+  d.C2A = Num(1000000) / rf::abs(d.XC2A * d.OMEGA);
+  d.C2B = Num(1000000) / rf::abs(d.XC2B * d.OMEGA);
+  d.L2O = rf::abs(d.XL2O / d.OMEGA);
+  d.L1O = rf::abs(d.XL1O / d.OMEGA);
+
+  // Plate RFC: designed, restored, typed, or kept.
+  const Num item = d.edited_item;
+  if (item == 0 || item == 2) {
+    d.RFCO = Num(-2) * d.RL / rf::sqrt(d.QLO - 1) / d.OMEGA;
+    d.XRFCO = d.RFCO * d.OMEGA;
+  }
+  if (Num(d.RFCO) == 0) {
+    d.RFCO = d.RFCO0;
+    d.XRFCO = rfc_reactance(d.RFCO, d.OMEGA);
+  }
+  if (item == 7) {
+    d.XRFCO = rfc_reactance(d.RFCO, d.OMEGA);
+    d.RFCO = rfc_value(d.XRFCO, d.OMEGA);
+  }
+  if (item != 7 && item != 2) {
+    d.RFCO0 = d.RFCO;
+    d.XRFCO = rfc_reactance(d.RFCO, d.OMEGA);
+  }
+  output_c1(d);
+}
+
+void output_c1(Design& d) {
+  d.XC1 = Num(1) / (Num(1) / d.XC1A - Num(1) / d.XPG - Num(1) / d.XRFCO);
+  if (Num(d.XC1) > 0) {
+    d.C1O = Num(1000000) / (d.OMEGA * d.XC1);
+  } else if (Num(d.XC1) < 0) {
+    d.C1O = d.XC1 / d.OMEGA;
+  }
+}
+
+}  // namespace triode

@@ -1,0 +1,379 @@
+#include "operating_point.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "calc_fixture.h"
+#include "numeric_field.h"
+#include "operating_point_screens.h"
+#include "rf/headless.h"
+
+namespace triode {
+namespace {
+
+using testing::dialogue;
+using testing::linear_tube;
+using testing::set_capacitances;
+using Kind = OperatingPointResult::Kind;
+
+double deg(const Design& d) { return d.THETA.dvalue() * d.degrees_per_radian.dvalue(); }
+
+TEST(OperatingPoint, ModeZWorkedFigures) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Z");
+  d.VDC = 600;
+  d.VBmin = 100;
+  d.PO = 250;
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  EXPECT_FLOAT_EQ(d.VSW.value(), 500);
+  EXPECT_FLOAT_EQ(d.RLD.value(), 500);
+  EXPECT_FLOAT_EQ(d.IPK.value(), 2);
+  EXPECT_FLOAT_EQ(d.IPT.value(), 2);
+  EXPECT_FLOAT_EQ(d.VBmax.value(), 600);
+  EXPECT_FLOAT_EQ(d.RX.value(), static_cast<float>(std::sqrt(500.0f * 50)));
+  // The plate load for matching includes the drive fed through.
+  EXPECT_FLOAT_EQ(d.RL.value(), (d.VSW.value() + d.VGPK.value()) / d.IPK.value() * 2);
+}
+
+TEST(OperatingPoint, PeakCurrentPerTubeIsRoundedDown) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Z");
+  d.VDC = 600;
+  d.VBmin = 100;
+  d.PO = 250;
+  d.NT = 3;
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  EXPECT_FLOAT_EQ(d.IPK.value(), 2);
+  EXPECT_FLOAT_EQ(d.IPT.value(), 0.666f);
+  // The drive law runs on the per-tube current; grid current is for all tubes.
+  const double VR = 0;  // VBmin at the low end of the range
+  EXPECT_FLOAT_EQ(d.VGK.value(), static_cast<float>(0.666 * (40 - 10 * VR) + 10));
+}
+
+TEST(OperatingPoint, StartingAngleByClass) {
+  struct Case {
+    const char* cls;
+    double degrees;
+  } cases[] = {{"C", 165}, {"B", 180}, {"AB1", 185}, {"AB2", 190.35}, {"USER", 193.1}};
+  const TubeData t = linear_tube();
+  for (const Case& c : cases) {
+    Design d = dialogue("Z", c.cls);
+    d.user_choice = "B";
+    d.VBUSER = 0;  // replaced below by the bias this angle gives
+    set_capacitances(d, t);
+    if (std::string(c.cls) == "USER") {
+      // A requested bias equal to the one computed at 193.1 ends the search at once.
+      Design probe = dialogue("Z", "AB2");
+      probe.THETA = 193.1 / probe.degrees_per_radian.dvalue();
+      probe.class_code = "USER";
+      probe.user_choice = "A";
+      set_capacitances(probe, t);
+      ASSERT_EQ(operating_point(probe, t).kind, Kind::Done);
+      d.VBUSER = probe.VBIAS;
+    }
+    ASSERT_EQ(operating_point(d, t).kind, Kind::Done) << c.cls;
+    EXPECT_NEAR(deg(d), c.degrees, 1e-4) << c.cls;
+  }
+}
+
+TEST(OperatingPoint, ClassBIsHalfACycle) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Z", "B");
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  EXPECT_EQ(d.THETA.value(), d.PI.value());
+  EXPECT_FLOAT_EQ(d.KP.value(), d.PI.value());
+  EXPECT_FLOAT_EQ(d.IBdc.value(), d.IPK.value() / d.PI.value());
+}
+
+TEST(OperatingPoint, UserAngleIsKept) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Z", "USER");
+  d.user_choice = "A";
+  d.THETA = 170 / d.degrees_per_radian.dvalue();
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  EXPECT_NEAR(deg(d), 170, 1e-4);
+}
+
+TEST(OperatingPoint, BiasSearchMeetsRequestedBias) {
+  const TubeData t = linear_tube();
+  for (double wanted : {20.0, 28.0, 40.0}) {
+    Design d = dialogue("Y", "USER");
+    d.user_choice = "B";
+    d.VBUSER = wanted;
+    set_capacitances(d, t);
+    ASSERT_EQ(operating_point(d, t).kind, Kind::Done) << wanted;
+    EXPECT_LE(std::abs(d.VBIAS.dvalue() - wanted), 0.05) << wanted;
+    EXPECT_NE(deg(d), 193.1);
+  }
+}
+
+TEST(OperatingPoint, UnreachableBiasStopsAtTheBound) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Y", "USER");
+  d.user_choice = "B";
+  d.VBUSER = 5000;
+  set_capacitances(d, t);
+  EXPECT_EQ(operating_point(d, t).kind, Kind::BiasBoundReached);
+}
+
+TEST(OperatingPoint, GridCurrentRatioTable) {
+  struct Case {
+    float R;
+    double KG;
+  } cases[] = {
+      {0.0f, 4.14},          {0.049f, 4.14 + 1.2 * 0.049f}, {0.05f, 4.22},
+      {0.125f, 4.30 + 2 * (0.125f - 0.10f)}, {0.5f, 5.78}, {0.72f, 7.52 + 14.6 * (0.72f - 0.70f)},
+      {0.9f, 13.12},         {0.949f, 13.12 + 110.2 * (0.949f - 0.90f)},
+      {0.95f, 20},           {1.0f, 20},                    {7.5f, 20},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(grid_current_ratio(c.R).dvalue(), c.KG, 1e-5) << c.R;
+  }
+}
+
+TEST(OperatingPoint, RangeWarningsByMode) {
+  struct Case {
+    const char* mode;
+    bool high;
+    const char* text;
+    int column;
+    AskedValue asked;
+  } cases[] = {
+      {"Z", false, "PO TOO LOW - ENTER HIGHER POUT", 25, AskedValue::PO},
+      {"W", false, " POUT TOO LOW - ENTER HIGHER IB (DC) ", 22, AskedValue::IBdc},
+      {"Y", false, " POUT TOO LOW - ENTER LOWER RL ", 25, AskedValue::RL},
+      {"Z", true, "PO TOO HIGH - ENTER LOWER POUT", 25, AskedValue::PO},
+      {"W", true, " PDISS TOO HIGH - ENTER LOWER IB (DC) ", 22, AskedValue::IBdc},
+      {"Y", true, " PDISS TOO HIGH - ENTER HIGHER RL ", 23, AskedValue::RL},
+  };
+  const TubeData t = linear_tube();
+  for (const Case& c : cases) {
+    Design d = dialogue(c.mode);
+    d.PO = c.high ? 20000 : 10;
+    d.IBdc = c.high ? 5 : 0.01;
+    d.RL = c.high ? 100 : 100000;
+    set_capacitances(d, t);
+    const OperatingPointResult r = operating_point(d, t);
+    ASSERT_EQ(r.kind, Kind::Warning) << c.mode << c.high;
+    EXPECT_EQ(r.warning.text, c.text);
+    EXPECT_EQ(r.warning.column, c.column);
+    EXPECT_EQ(r.warning.asked, c.asked);
+  }
+}
+
+TEST(OperatingPoint, CurrentAtTheTopOfTheModelWarnsBeforeTheSegment) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Z");
+  d.VDC = 600;
+  d.VBmin = 100;
+  d.PO = 250;
+  d.NT = Single(2.0 / 3.0);  // IPT = 3 A, the top of segment 7
+  set_capacitances(d, t);
+  const OperatingPointResult r = operating_point(d, t);
+  ASSERT_EQ(r.kind, Kind::Warning);
+  EXPECT_EQ(r.warning.text, "PO TOO HIGH - ENTER LOWER POUT");
+}
+
+TEST(OperatingPoint, ModeWWHasNoWarningsOnlyOutOfRange) {
+  const TubeData t = linear_tube();
+  for (double IBdc : {0.01, 5.0}) {
+    Design d = dialogue("WW");
+    d.IBdc = IBdc;
+    set_capacitances(d, t);
+    EXPECT_EQ(operating_point(d, t).kind, Kind::OutOfRange) << IBdc;
+  }
+}
+
+TEST(OperatingPoint, GapBetweenSegmentsIsOutOfRange) {
+  TubeData t = linear_tube();
+  t.segment[3].ipt_low = 1.5;  // gap 1.3 .. 1.5
+  Design d = dialogue("WW");
+  d.IBdc = Single(1.4 / (d.PI.dvalue() * d.PI.dvalue() / (190.35 / 180 * d.PI.dvalue())));
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, Kind::OutOfRange);
+  EXPECT_NEAR(d.IPT.dvalue(), 1.4, 0.002);
+}
+
+TEST(OperatingPoint, LaterOverlappingSegmentWins) {
+  TubeData t = linear_tube();
+  t.segment[6].ipt_low = 0.1;  // covers everything
+  t.segment[6].vg_slope = 100;
+  t.segment[6].vg_slope_vr = 0;
+  t.segment[6].vg_offset = 1;
+  t.segment[6].vg_offset_vr = 0;
+  Design d = dialogue("Z");
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  EXPECT_FLOAT_EQ(d.VGK.value(), static_cast<float>(d.IPT.dvalue() * 100 + 1));
+}
+
+TEST(OperatingPoint, MinimumPlateVoltageIsCutToHundredths) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Y");
+  d.VBmin = 100.009;
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  EXPECT_FLOAT_EQ(d.VBmin.value(), 100);
+  EXPECT_FLOAT_EQ(d.VR.value(), static_cast<float>((Single(100.009).dvalue() - 100) / 200));
+}
+
+TEST(OperatingPoint, EqualRangeEndsDivideByZero) {
+  TubeData t = linear_tube();
+  t.vmin_high = t.vmin_low;
+  Design d = dialogue("Z");
+  set_capacitances(d, t);
+  try {
+    operating_point(d, t);
+    FAIL() << "no error";
+  } catch (const rf::RunError& e) {
+    EXPECT_EQ(e.number(), rf::err::division_by_zero);
+  }
+}
+
+TEST(OperatingPoint, CathodeInputAndDesignedRfc) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Z");
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  const double ZG = d.VGPK.dvalue() / d.IGPK.dvalue() * 2;
+  const double ZP = d.VGPK.dvalue() / d.IPK.dvalue() * 2;
+  EXPECT_NEAR(d.ZIN.dvalue(), ZG * ZP / (ZG + ZP), 1e-3 * d.ZIN.dvalue());
+  ASSERT_GT(d.XCK.value(), d.ZIN.value());
+  // The parallel form of the input has magnitude ZIN; the RFC cancels the capacitance.
+  const std::complex<double> y(1 / d.RPAR.dvalue(), 1 / d.XCK.dvalue());
+  EXPECT_NEAR(1 / std::abs(y), d.ZIN.dvalue(), 1e-3 * d.ZIN.dvalue());
+  EXPECT_FLOAT_EQ(d.XRFC.value(), -d.XCK.value());
+  EXPECT_FLOAT_EQ(d.XRFC0.value(), d.XRFC.value());
+  EXPECT_NEAR(d.GAIN.dvalue(), 10 * std::log10(d.PL.dvalue() / d.PIN.dvalue()), 1e-4);
+  EXPECT_FLOAT_EQ(d.EFF.value(), d.PO.value() / d.PDC.value());
+}
+
+TEST(OperatingPoint, LargeCapacitanceGivesFortyFiveDegreeInput) {
+  TubeData t = linear_tube();
+  t.c_kg = 5000;  // XCK below ZIN
+  Design d = dialogue("Z");
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  ASSERT_LE(d.XCK.value(), d.ZIN.value());
+  EXPECT_FLOAT_EQ(d.RSER.value(), static_cast<float>(d.ZIN.dvalue() / std::sqrt(2.0)));
+  EXPECT_FLOAT_EQ(d.XSER.value(), -d.RSER.value());
+  EXPECT_FLOAT_EQ(d.RPAR.value(), 2 * d.RSER.value());
+  const double XP = d.XPAR.dvalue(), XC = d.XCK.dvalue();
+  EXPECT_NEAR(d.XRFC.dvalue(), XC * XP / (XC - XP), 1e-3 * std::abs(d.XRFC.dvalue()));
+}
+
+TEST(OperatingPoint, DynamicFlagKeepsBiasAndRfc) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Z");
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  const Single bias = d.VBIAS, rfc = d.XRFC;
+  d.dynamic = 1;
+  d.PO = 600;
+  d.OMEGA = d.PI * 21.2 * 2;
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  EXPECT_EQ(d.VBIAS.value(), bias.value());
+  EXPECT_EQ(d.XRFC.value(), rfc.value());
+  EXPECT_NE(d.XCK.value(), -rfc.value());
+}
+
+TEST(OperatingPoint, ModeWKeepsPlateSideWhenDynamic) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("W");
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  const Single VSW = d.VSW, IPK = d.IPK, VBmin = d.VBmin;
+  d.dynamic = 1;
+  d.PO = 123;
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  EXPECT_EQ(d.VSW.value(), VSW.value());
+  EXPECT_EQ(d.IPK.value(), IPK.value());
+  EXPECT_EQ(d.VBmin.value(), VBmin.value());
+  EXPECT_FLOAT_EQ(d.PO.value(), 123);
+}
+
+TEST(OperatingPoint, ZeroFrequencyFallsBackToTheDialogueFrequency) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Z");
+  set_capacitances(d, t);
+  d.FO = 0;
+  d.OMEGA = 1;
+  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  EXPECT_EQ(d.OMEGA.value(), d.OMEGA0.value());
+  EXPECT_NEAR(d.FO.dvalue(), 14.2, 1e-5);
+}
+
+// --- the screens of the computation ---------------------------------------
+
+TEST(OperatingPointScreens, WarningAsksAgainUntilTheValueFits) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Z");
+  d.PO = 10;
+  set_capacitances(d, t);
+  rf::HeadlessBackend b({"5", rf::key::enter});
+  rf::Console con(b);
+  // 10 W and then 5 W are both too low; the script ends on the second warning.
+  EXPECT_THROW(run_operating_point(con, d, t), rf::ScriptEnded);
+  EXPECT_FLOAT_EQ(d.PO.value(), 5);
+  const rf::Screen& s = con.screen();
+  EXPECT_EQ(s.row_text(8).substr(30, 17), " *** WARNING *** ");
+  EXPECT_EQ(s.row_text(12).substr(24, 30), "PO TOO LOW - ENTER HIGHER POUT");
+  EXPECT_EQ(s.visible.at(12, 25).attr, rf::make_attribute(15, 11));
+
+  rf::HeadlessBackend b2({"1000", rf::key::enter});
+  rf::Console con2(b2);
+  Design d2 = dialogue("Z");
+  d2.PO = 10;
+  set_capacitances(d2, t);
+  EXPECT_EQ(run_operating_point(con2, d2, t), ComputeEnd::Completed);
+  EXPECT_FLOAT_EQ(d2.PO.value(), 1000);
+}
+
+TEST(OperatingPointScreens, EscInAWarningGoesToTheMenu) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Y");
+  d.RL = 100;
+  set_capacitances(d, t);
+  rf::HeadlessBackend b({"12", rf::key::escape});
+  rf::Console con(b);
+  EXPECT_THROW(run_operating_point(con, d, t), GoToMenu);
+  EXPECT_NE(con.screen().row_text(12).find(" PDISS TOO HIGH - ENTER HIGHER RL "), std::string::npos);
+}
+
+TEST(OperatingPointScreens, DeviceOutOfRangeEndsAtTheMenu) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("WW");
+  d.IBdc = 5;
+  set_capacitances(d, t);
+  rf::HeadlessBackend b({"xyz", rf::key::enter});
+  rf::Console con(b);
+  EXPECT_EQ(run_operating_point(con, d, t), ComputeEnd::ToMenu);
+  const rf::Screen& s = con.screen();
+  EXPECT_EQ(s.row_text(8).substr(30, 17), " *** WARNING *** ");
+  EXPECT_EQ(s.row_text(10).substr(23, 32), " Device parameters out of Range ");
+  EXPECT_EQ(s.row_text(12).substr(30, 17), " Check Data File.");
+  EXPECT_EQ(s.row_text(16).substr(31, 15), " <CR> for Menu ");
+}
+
+TEST(OperatingPointScreens, BoundReachedEndsAtTheMenu) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Y", "USER");
+  d.user_choice = "B";
+  d.VBUSER = 5000;
+  set_capacitances(d, t);
+  rf::HeadlessBackend b({rf::key::enter});
+  rf::Console con(b);
+  EXPECT_EQ(run_operating_point(con, d, t), ComputeEnd::ToMenu);
+  const rf::Screen& s = con.screen();
+  EXPECT_EQ(s.row_text(8).substr(30, 17), " *** WARNING *** ");
+  EXPECT_NE(s.row_text(12).find(" No conduction angle gives this bias "), std::string::npos);
+  EXPECT_EQ(s.row_text(16).substr(31, 15), " <CR> for Menu ");
+}
+
+}  // namespace
+}  // namespace triode

@@ -1,0 +1,15 @@
+// The printed design: the figures, then the component table.
+#pragma once
+
+#include <vector>
+
+#include "rf/console.h"
+#include "realisation.h"
+#include "result_screen.h"
+
+namespace wideband {
+
+// Prints one job with no page feed; a printer fault raises its error.
+void print_design(rf::Printer& printer, const ResultFigures& f, const std::vector<ComponentRow>& table);
+
+}  // namespace wideband

@@ -1,0 +1,68 @@
+#include "realisation.h"
+
+#include <utility>
+
+namespace wideband {
+
+void transformer_steps(int n, Network& net) {
+  Reals& g = net.g;
+  for (int k = 2; k <= n; k += 2) std::swap(g[k], g[k + n]);
+  for (int k = 2; k <= n; k += 2) {
+    const Single T = net.t[k / 2];
+    const Single V = g[k];
+    g[k - 1] = g[k - 1] + (1 - Num(T)) * V;
+    g[k] = T * V;
+    net.u[k] = T * (T - 1) * V;
+    for (int j = k; j <= n; j += 2) {
+      g[j + n] = g[j + n] / (T * T);
+      if (j != k) {
+        g[n - 1 + j] = g[n - 1 + j] / (T * T);
+        g[j] = g[j] * rf::sq(T);
+        g[j - 1] = g[j - 1] * rf::sq(T);
+      }
+    }
+    g[2 * n + 1] = rf::sq(T) * g[2 * n + 1];
+  }
+}
+
+std::vector<ComponentRow> component_table(const Network& net, const Spec& spec) {
+  const int n = spec.n;
+  const Num pi(kPi);
+  const Reals& g = net.g;
+  const Single omegaB = pi * spec.BW * 2000000;
+  const Single w = 1 / rf::sq(pi * spec.FO * 2000000);
+
+  Reals e{};
+  Reals u = net.u;
+  for (int k = 2; k <= n; k += 2) {
+    e[k] = g[k] / (omegaB * spec.RH);
+    u[k] = u[k] / (omegaB * spec.RH);
+    e[k + n] = g[k + n] * spec.RH / omegaB;
+    e[n - 1 + k] = g[n - 1 + k] * spec.RH / omegaB;
+  }
+
+  std::vector<ComponentRow> rows;
+  rows.reserve(static_cast<std::size_t>(2 * n + 2));
+  auto add = [&rows](const char* label, Num v, const char* unit) {
+    rows.push_back({label, round3(Single(v)), unit});
+  };
+  add("RH =", g[0] * spec.RH, " OHM");
+  for (int k = 2; k <= n; k += 2) {
+    const Single a1 = e[n - 1 + k], a2 = e[k], a3 = u[k], a4 = e[k + n];
+    if (spec.letter == 'L') {
+      add("LP =", a1 * 1e9, "  NH");
+      add("CS =", a2 * 1e12, "  PF");
+      add("CP =", a3 * 1e12, "  PF");
+      add("LS =", a4 * 1e9, "  NH");
+    } else {
+      add("CP =", w / a1 * 1e12, "  PF");
+      add("LS =", w / a2 * 1e9, "  NH");
+      add("LP =", w / a3 * 1e9, "  NH");
+      add("CS =", w / a4 * 1e12, "  PF");
+    }
+  }
+  add("RL =", spec.RH / g[2 * n + 1], " OHM");
+  return rows;
+}
+
+}  // namespace wideband

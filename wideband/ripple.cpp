@@ -1,0 +1,31 @@
+#include "ripple.h"
+
+namespace wideband {
+
+namespace {
+
+Num asinh(Num v) { return rf::log(v + rf::sqrt(rf::sq(v) + 1)); }
+Num sinh(Num v) { return (rf::exp(v) - rf::exp(-v)) / 2; }
+Num cosh(Num v) { return (rf::exp(v) + rf::exp(-v)) / 2; }
+Num log10(Num v) { return rf::log(v) / rf::log(10); }
+
+Single loss_dB(Single r) { return -rf::int_floor(log10(1 - rf::sq(r)) * 100000) / 10000; }
+Single vswr(Single r) { return rf::int_floor((r * 1000 + 1000) / (1 - Num(r))) / 1000; }
+
+}  // namespace
+
+Ripple ripple_figures(Single x, Single y, int n, Single achieved) {
+  const Single u = n * asinh(x);
+  const Single w = n * asinh(y);
+  const Single r1 = rf::abs(cosh(w) / cosh(u));
+  const Single r2 = rf::abs(sinh(w) / sinh(u));
+  Ripple f;
+  f.max_loss_dB = loss_dB(r1);
+  f.min_loss_dB = loss_dB(r2);
+  f.max_vswr = vswr(r1);
+  f.min_vswr = vswr(r2);
+  f.z_xformation = rf::int_floor(achieved * 10000) * Num(0.0001f);
+  return f;
+}
+
+}  // namespace wideband

@@ -1,0 +1,28 @@
+#include "search.h"
+
+#include "evaluation.h"
+
+namespace wideband {
+
+SearchResult search_source_decrement(const Spec& spec) {
+  SearchResult r;
+  r.net.qL = spec.qL;
+  Single s0 = spec.QL / spec.Q0 * 2;
+  for (;;) {
+    const Single A1 = achieved_ratio(s0, spec, r.net);
+    const Single s1 = rf::abs(s0 * Num(1.0001f));
+    const Single A2 = achieved_ratio(s1, spec, r.net);
+    const Single error = spec.ratio - A2;
+    r.qS = s1;
+    r.achieved = A2;
+    ++r.iterations;
+    if (rf::abs(error / spec.ratio) < Num(0.000001f)) {
+      r.converged = true;
+      return r;
+    }
+    if (Num(A2) == A1 || r.iterations > 50 || r.net.precision_flag) return r;
+    s0 = error / (A2 - A1) * s0 * Num(0.0001f) + s0;
+  }
+}
+
+}  // namespace wideband

@@ -1,0 +1,184 @@
+#include "wideband_program.h"
+
+#include <vector>
+
+#include "component_screen.h"
+#include "entries.h"
+#include "entry_screens.h"
+#include "opening_menu.h"
+#include "printout.h"
+#include "realisation.h"
+#include "result_screen.h"
+#include "ripple.h"
+#include "rf/panel.h"
+#include "search.h"
+
+namespace wideband {
+
+namespace {
+
+// The program-wide values. Only the component letter outlives a pass.
+struct Program {
+  Spec spec;
+  BandEdges edges;
+  Band band;
+  int order = 0;
+  SearchResult search;
+  ResultFigures figures;
+  std::vector<ComponentRow> table;
+};
+
+enum class Place {
+  NewPass,
+  Menu,
+  Band,
+  Load,
+  ReactiveComponent,
+  ComponentValue,
+  HighImpedance,
+  LowImpedance,
+  Order,
+  Calculate,
+  PrecisionMessage,
+  Results,
+  Components,
+};
+
+Place new_pass(Program& p) {
+  const char letter = p.spec.letter;
+  p = Program{};
+  p.spec.letter = letter;
+  return Place::Menu;
+}
+
+Place menu(rf::Console& con, Program& p) {
+  p.spec.load_type = opening_menu(con);
+  return Place::Band;
+}
+
+Place band(rf::Console& con, Program& p) {
+  p.edges = band_screen(con);
+  p.band = band_quantities(p.edges.F1, p.edges.F2);
+  p.spec.BW = p.band.BW;
+  p.spec.FO = p.band.FO;
+  p.spec.Q0 = p.band.Q0;
+  return Place::Load;
+}
+
+Place load(rf::Console& con, Program& p) {
+  if (load_screen(con) == 'R') {
+    p.spec.X = 0;
+    return Place::HighImpedance;
+  }
+  return Place::ReactiveComponent;
+}
+
+Place reactive_component(rf::Console& con, Program& p) {
+  p.spec.letter = reactive_component_screen(con);
+  return Place::ComponentValue;
+}
+
+Place component_value(rf::Console& con, Program& p) {
+  p.spec.X = component_value_screen(con, p.spec.letter, p.spec.load_type);
+  return Place::HighImpedance;
+}
+
+Place high_impedance(rf::Console& con, Program& p) {
+  p.spec.RH = high_impedance_screen(con);
+  return Place::LowImpedance;
+}
+
+Place low_impedance(rf::Console& con, Program& p) {
+  Spec& s = p.spec;
+  s.RL = low_impedance_screen(con);
+  s.ratio = s.RH / s.RL;
+  s.QL = load_Q(s.X, s.letter, s.load_type, p.band.FOk, s.RH, s.RL);
+  if (load_Q_too_small(s.QL, s.Q0)) s.X = 0;
+  return Place::Order;
+}
+
+Place order(rf::Console& con, Program& p) {
+  p.order = order_from_typed(order_screen(con));
+  p.spec.n = p.order / 2;
+  p.spec.qL = p.spec.QL / p.spec.Q0;
+  con.color(15, 1);
+  con.cls();
+  return Place::Calculate;
+}
+
+Place calculate(rf::Console& con, Program& p) {
+  con.color(14, 1);
+  con.print_at(10, 30, "*** CALCULATING ***");
+  p.search = search_source_decrement(p.spec);
+  if (!p.search.converged) return Place::PrecisionMessage;
+  const Network& net = p.search.net;
+  p.figures.FO = p.spec.FO;
+  p.figures.Q0 = p.spec.Q0;
+  p.figures.qS = p.search.qS;
+  p.figures.qL = net.qL;
+  p.figures.ripple = ripple_figures(net.x, net.y, p.spec.n, p.search.achieved);
+  p.figures.reactive = !resistive(p.spec.X);
+  return Place::Results;
+}
+
+Place precision_message(rf::Console& con) {
+  con.color(14, 1);
+  con.print_at(10, 11, "RL/RS RATIO OR RIPPLE IS TOO SMALL FOR AVAILABLE PRECISION");
+  con.print_at(12, 15, "INCREASE BW OR CHANGE TRANSFORMATION SPECIFICATION");
+  // Long enough to be read; no key is taken meanwhile.
+  con.pause(3.0);
+  return Place::NewPass;
+}
+
+Place results(rf::Console& con, Program& p) {
+  transformer_steps(p.spec.n, p.search.net);
+  result_screen(con, p.figures);
+  p.table = component_table(p.search.net, p.spec);
+  return Place::Components;
+}
+
+Place components(rf::Console& con, Program& p) {
+  draw_component_screen(con, p.table, p.order);
+  if (printer_prompt(con)) print_design(con.printer(), p.figures, p.table);
+  another_calculation_prompt(con, p.order);
+  return Place::NewPass;
+}
+
+Place run_place(Place place, rf::Console& con, Program& p) {
+  switch (place) {
+    case Place::NewPass: return new_pass(p);
+    case Place::Menu: return menu(con, p);
+    case Place::Band: return band(con, p);
+    case Place::Load: return load(con, p);
+    case Place::ReactiveComponent: return reactive_component(con, p);
+    case Place::ComponentValue: return component_value(con, p);
+    case Place::HighImpedance: return high_impedance(con, p);
+    case Place::LowImpedance: return low_impedance(con, p);
+    case Place::Order: return order(con, p);
+    case Place::Calculate: return calculate(con, p);
+    case Place::PrecisionMessage: return precision_message(con);
+    case Place::Results: return results(con, p);
+    case Place::Components: return components(con, p);
+  }
+  return Place::NewPass;
+}
+
+}  // namespace
+
+}  // namespace wideband
+
+void wideband_main(rf::Console& con) {
+  wideband::Program p;
+  wideband::Place place = wideband::Place::NewPass;
+  for (;;) {
+    // The trap is armed for every pass: a failure anywhere abandons the pass
+    // and, on "Y", the next one starts at the opening menu.
+    try {
+      place = wideband::run_place(place, con, p);
+    } catch (const rf::RunError& e) {
+      rf::show_error_panel(con, e.number(), e.line());
+      rf::await_try_again(con);
+      place = wideband::Place::NewPass;
+    }
+  }
+}
