@@ -56,7 +56,7 @@ struct Design {
   Single edited_item;       // network-page item typed last, 0 for none
   Single topology = 1;      // input network shown: 1 = T, 2 = PI
   Single PI = 3.1415927;
-  Single degrees_per_radian = Single(180.0 / 3.1415927);
+  Single degrees_per_radian = Single(180 / rf::Num(Single(3.1415927)));
 
   // --- design dialogue -------------------------------------------------------
   Single VDC, VBmax, VBmin, PO, IBdc;

@@ -23,8 +23,10 @@ void input_network(Design& d) {
 
   d.XS2 = d.XSER;
   if (rfc_edited) {
-    const Single XP = Num(1) / (Num(1) / d.XRFC + Num(1) / d.XCK);
-    d.XS2 = -d.RPAR * d.RSER / XP;
+    // -RPAR * RSER / XP with XP the RFC and XCK in parallel, written with the
+    // susceptance: an RFC that exactly cancels XCK (the designed one) gives 0.
+    const Num B = Num(1) / d.XRFC + Num(1) / d.XCK;
+    d.XS2 = -d.RPAR * d.RSER * B;
   }
   if (Num(d.QLI) == 0) d.QLI = 5;
   if (Num(d.RS) == 0) d.RS = 50;

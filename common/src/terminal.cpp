@@ -37,6 +37,8 @@ namespace {
 constexpr int kPollWaitMs = 15;
 // How long a lone Escape waits for the rest of a key sequence.
 constexpr int kEscapeDelayMs = 25;
+// How long the rest of a UTF-8 character may take to arrive.
+constexpr int kUtf8WaitMs = 10;
 
 // --- process-wide state the exit paths need ----------------------------------
 
@@ -129,39 +131,63 @@ void use_utf8_characters() {
 
 int extended(int scan) { return scan * 256; }
 
-int key_from_curses(int status, wint_t ch) {
-  if (status == KEY_CODE_YES) {
-    const int k = static_cast<int>(ch);
-    if (k >= KEY_F(1) && k <= KEY_F(10)) return extended(59 + (k - KEY_F(1)));
-    switch (k) {
-      case KEY_F(11): return extended(133);
-      case KEY_F(12): return extended(134);
-      case KEY_UP: return key::up;
-      case KEY_DOWN: return key::down;
-      case KEY_LEFT: return key::left;
-      case KEY_RIGHT: return key::right;
-      case KEY_HOME: case KEY_A1: return key::home;
-      case KEY_END: case KEY_C1: return key::end;
-      case KEY_PPAGE: case KEY_A3: return key::page_up;
-      case KEY_NPAGE: case KEY_C3: return key::page_down;
-      case KEY_B2: return extended(76);
-      case KEY_IC: return key::insert;
-      case KEY_DC: return key::del;
-      case KEY_BTAB: return extended(15);
-      case KEY_BACKSPACE: return key::backspace;
-      case KEY_ENTER: return key::enter;
-      default: return key::none;
-    }
+// An extended key as curses decoded it from the terminal's sequence.
+int key_from_keycode(int k) {
+  if (k >= KEY_F(1) && k <= KEY_F(10)) return extended(59 + (k - KEY_F(1)));
+  switch (k) {
+    case KEY_F(11): return extended(133);
+    case KEY_F(12): return extended(134);
+    case KEY_UP: return key::up;
+    case KEY_DOWN: return key::down;
+    case KEY_LEFT: return key::left;
+    case KEY_RIGHT: return key::right;
+    case KEY_HOME: case KEY_A1: return key::home;
+    case KEY_END: case KEY_C1: return key::end;
+    case KEY_PPAGE: case KEY_A3: return key::page_up;
+    case KEY_NPAGE: case KEY_C3: return key::page_down;
+    case KEY_B2: return extended(76);
+    case KEY_IC: return key::insert;
+    case KEY_DC: return key::del;
+    case KEY_BTAB: return extended(15);
+    case KEY_BACKSPACE: return key::backspace;
+    case KEY_ENTER: return key::enter;
+    default: return key::none;
   }
-  if (ch == L'\n' || ch == L'\r') return key::enter;
+}
+
+// A typed character.
+int key_from_char(char32_t ch) {
+  if (ch == U'\n' || ch == U'\r') return key::enter;
   if (ch == 127 || ch == 8) return key::backspace;
   // Tab, Escape and the other control characters arrive as the PC gives them.
   if (ch < 32) return static_cast<int>(ch);
-  const int b = unicode_to_cp437(static_cast<char32_t>(ch));
+  const int b = unicode_to_cp437(ch);
   // The PC's pictures for the control codes (a typed note sign is 13) must not
   // act as Enter, Backspace and the like.
   if (b < 32 || b == 127) return key::none;
   return b;
+}
+
+// Sequences that terminals send for these keys whatever their terminfo entry
+// says (a TERM copied from another terminal, tmux under an xterm TERM).
+void define_common_keys() {
+  struct Alias {
+    const char* seq;
+    int code;
+  };
+  static constexpr Alias kAliases[] = {
+      {"\x1b[1~", KEY_HOME}, {"\x1b[7~", KEY_HOME}, {"\x1b[H", KEY_HOME},   {"\x1bOH", KEY_HOME},
+      {"\x1b[4~", KEY_END},  {"\x1b[8~", KEY_END},  {"\x1b[F", KEY_END},    {"\x1bOF", KEY_END},
+      {"\x1b[2~", KEY_IC},   {"\x1b[3~", KEY_DC},   {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
+      {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN},  {"\x1b[C", KEY_RIGHT},  {"\x1b[D", KEY_LEFT},
+      {"\x1bOA", KEY_UP},    {"\x1bOB", KEY_DOWN},  {"\x1bOC", KEY_RIGHT},  {"\x1bOD", KEY_LEFT},
+      {"\x1bOP", KEY_F(1)},  {"\x1bOQ", KEY_F(2)},  {"\x1bOR", KEY_F(3)},   {"\x1bOS", KEY_F(4)},
+      {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
+      {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)}, {"\x1b[18~", KEY_F(7)}, {"\x1b[19~", KEY_F(8)},
+      {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)},
+  };
+  for (const Alias& a : kAliases)
+    if (key_defined(a.seq) == 0) define_key(a.seq, a.code);
 }
 
 // --- the back end -------------------------------------------------------------
@@ -184,6 +210,7 @@ class TerminalBackend final : public Backend {
     meta(stdscr, TRUE);
     wtimeout(stdscr, kPollWaitMs);
     set_escdelay(kEscapeDelayMs);
+    define_common_keys();
     curs_set(0);
     cursor_visible_ = false;
     set_up_cells();
@@ -215,18 +242,62 @@ class TerminalBackend final : public Backend {
       return key::none;
     }
     CursesSection cs;
-    wint_t ch = 0;
-    const int status = wget_wch(stdscr, &ch);
-    if (status == ERR) return key::none;
-    if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
+    const int c = wgetch(stdscr);
+    if (c == ERR) return key::none;
+    if (c == KEY_RESIZE) {
       getmaxyx(stdscr, lines_, cols_);
       check_size();
       return key::none;
     }
+    int k = key::none;
+    if (c >= KEY_MIN) {
+      k = key_from_keycode(c);
+    } else if (c < 0x80) {
+      k = key_from_char(static_cast<char32_t>(c));
+    } else if (const auto ch = read_utf8(c)) {
+      k = key_from_char(*ch);
+    }
     // What the user cannot see, the user cannot mean: keys typed while the
     // screen is hidden behind the size request are dropped.
-    if (too_small_) return key::none;
-    return key_from_curses(status, ch);
+    return too_small_ ? key::none : k;
+  }
+
+  // The rest of a UTF-8 character whose first byte is lead. A broken
+  // sequence is dropped, and a byte that cannot continue it is read again as
+  // the next key, so bad input never swallows a good key.
+  std::optional<char32_t> read_utf8(int lead) {
+    int more = 0;
+    char32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1;
+      cp = static_cast<char32_t>(lead & 0x1F);
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2;
+      cp = static_cast<char32_t>(lead & 0x0F);
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3;
+      cp = static_cast<char32_t>(lead & 0x07);
+    } else {
+      return std::nullopt;
+    }
+    const int min_bits = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
+    wtimeout(stdscr, kUtf8WaitMs);
+    std::optional<char32_t> result;
+    for (;;) {
+      const int c = wgetch(stdscr);
+      if (c == ERR) break;
+      if (c >= KEY_MIN || (c & 0xC0) != 0x80) {
+        ungetch(c);
+        break;
+      }
+      cp = (cp << 6) | static_cast<char32_t>(c & 0x3F);
+      if (--more == 0) {
+        if (cp >= static_cast<char32_t>(min_bits) && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) result = cp;
+        break;
+      }
+    }
+    wtimeout(stdscr, kPollWaitMs);
+    return result;
   }
 
   void beep() override {

@@ -30,8 +30,8 @@ TEST(TriodeFlow, OpeningScreen) {
                        {13, 25, " Grounded Grid Cathode Driven ", 15, 12},
                        {14, 31, " Triode Amplifiers ", 15, 12},
                        {16, 33, " <CR> to Start ", 14, 0},
-                       {10, 21, triode::kTitleLine, 14, 12},
-                       {23, 26, triode::kCreditLine, 7, 1},
+                       {10, 21, std::string(triode::kTitleLine), 14, 12},
+                       {23, 26, std::string(triode::kCreditLine), 7, 1},
                        // panel (12, 40, 6, 44, 0, 15, 12): rows 8 to 16, columns 16 to 64
                        {8, 16, "\xC9\xCD", 15, 0},
                        {8, 64, "\xBB", 15, 0},
@@ -89,7 +89,7 @@ TEST(TriodeFlow, MainMenu) {
   Keys k;
   open_tube(k);
   // Plain characters whose codes are the function keys' scan codes select nothing.
-  for (int key : {59, 60, 61, 62, 67, 'Z', 'Y', 'W', enter}) k.push_back(key);
+  for (int key : Keys{59, 60, 61, 62, 67, 'Z', 'Y', 'W', enter}) k.push_back(key);
   auto r = run_keys(k);
   expect_screen(r->screen(), {
                                  {7, 25, " Grounded Grid Cathode Drive ", 11, 0},
@@ -104,7 +104,7 @@ TEST(TriodeFlow, MainMenu) {
                                  {18, 16, " F9 ", 4, 15},
                                  {18, 21, " Exit Program ", 0, 11},
                                  {21, 28, " Select Option Desired ", 14, 0},
-                                 {23, 26, triode::kCreditLine, 7, 1},
+                                 {23, 26, std::string(triode::kCreditLine), 7, 1},
                                  // panel (14, 40, 12, 56, 0, 15, 11): rows 7 to 21, columns 10 to 70
                                  {7, 10, "\xC9", 15, 0},
                                  {21, 70, "\xBC", 15, 0},
@@ -166,7 +166,7 @@ TEST(TriodeFlow, LoadErrorsRestartAtTheDataFileScreen) {
     expect_cells(s, 14, 26, " TRY AGAIN (Y) OR EXIT (X)? ", 10, 0);
 
     // Other keys leave the panel; "y" restarts; the good file then loads.
-    for (int key : {escape, enter, 'n'}) k.push_back(key);
+    for (int key : Keys{escape, enter, 'n'}) k.push_back(key);
     EXPECT_TRUE(shows_error_panel(run_keys(k)->screen()));
     k.push_back('y');
     auto again = run_keys(k);

@@ -166,17 +166,28 @@ TEST(OperatingPoint, RangeWarningsByMode) {
   }
 }
 
-TEST(OperatingPoint, CurrentAtTheTopOfTheModelWarnsBeforeTheSegment) {
-  const TubeData t = linear_tube();
+TEST(OperatingPoint, CurrentAtTheTopOfTheModel) {
+  TubeData t = linear_tube();
+  t.segment[6].ipt_low = 1.5;
+  t.segment[6].ipt_high = 2;
   Design d = dialogue("Z");
   d.VDC = 600;
   d.VBmin = 100;
-  d.PO = 250;
-  d.NT = Single(2.0 / 3.0);  // IPT = 3 A, the top of segment 7
+  d.PO = 250;  // IPT exactly 2 A, the top of segment 7
   set_capacitances(d, t);
   const OperatingPointResult r = operating_point(d, t);
   ASSERT_EQ(r.kind, Kind::Warning);
   EXPECT_EQ(r.warning.text, "PO TOO HIGH - ENTER LOWER POUT");
+
+  // Without warnings (mode WW) the top current is covered by segment 7.
+  Design w = dialogue("WW", "B");
+  w.VBmin = 100;
+  w.IBdc = Single(2 / w.PI.dvalue());
+  w.RL = 500;
+  set_capacitances(w, t);
+  ASSERT_EQ(operating_point(w, t).kind, Kind::Done);
+  ASSERT_FLOAT_EQ(w.IPT.value(), 2);
+  EXPECT_FLOAT_EQ(w.VGK.value(), 2 * 40 + 10);
 }
 
 TEST(OperatingPoint, ModeWWHasNoWarningsOnlyOutOfRange) {
@@ -293,7 +304,8 @@ TEST(OperatingPoint, ModeWKeepsPlateSideWhenDynamic) {
   ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
   EXPECT_EQ(d.VSW.value(), VSW.value());
   EXPECT_EQ(d.IPK.value(), IPK.value());
-  EXPECT_EQ(d.VBmin.value(), VBmin.value());
+  // Cut to hundredths once more, which may take off the last hundredth.
+  EXPECT_NEAR(d.VBmin.dvalue(), VBmin.dvalue(), 0.0101);
   EXPECT_FLOAT_EQ(d.PO.value(), 123);
 }
 

@@ -76,7 +76,7 @@ inline void expect_cells(const rf::Screen& s, int row, int col, std::string_view
 
 struct CellText {
   int row, col;
-  std::string_view text;
+  std::string text;
   int fg, bg;
 };
 
@@ -130,14 +130,14 @@ inline void design(Keys& k, const ModeRun& run, std::size_t count = 99) {
 }
 
 // A whole program run on the headless console until the script is used up.
-struct Run {
+struct ProgramRun {
   rf::HeadlessBackend b;
   rf::Console con{b};
   rf::RunResult result;
   const rf::Screen& screen() const { return con.screen(); }
 };
-inline std::unique_ptr<Run> run_keys(const Keys& keys) {
-  auto r = std::make_unique<Run>();
+inline std::unique_ptr<ProgramRun> run_keys(const Keys& keys) {
+  auto r = std::make_unique<ProgramRun>();
   for (int k : keys) r->b.push_key(k);
   r->result = rf::run_program(r->con, triode_main);
   return r;

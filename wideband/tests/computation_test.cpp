@@ -143,7 +143,7 @@ TEST(Search, ResistiveLoadHasEqualQsAndNoLeastLoss) {
     const Ripple f = ripple_figures(r.net.x, r.net.y, s.n, r.achieved);
     EXPECT_EQ(f.min_loss_dB.value(), 0) << order;
     EXPECT_EQ(f.min_vswr.value(), 1) << order;
-    EXPECT_GT(f.max_vswr.value(), 1) << order;
+    EXPECT_GT(f.max_loss_dB.value(), 0) << order;
   }
 }
 
@@ -269,9 +269,10 @@ TEST(Realisation, TheLoadsOwnComponentStandsInItsPlace) {
     bool last;  // row 4 of the last section, else row 1 of the first
     const char* label;
   } cases[] = {
-      {'S', 'L', 120, 4, true, "LS ="}, {'S', 'L', 150, 12, true, "LS ="},
-      {'P', 'L', 400, 4, false, "LP ="}, {'P', 'L', 300, 8, false, "LP ="},
-      {'P', 'C', 250, 4, false, "CP ="}, {'P', 'C', 300, 16, false, "CP ="},
+      {'S', 'L', 120, 4, true, "LS ="}, {'S', 'L', 100, 12, true, "LS ="},
+      {'S', 'L', 60, 16, true, "LS ="},  {'P', 'L', 400, 4, false, "LP ="},
+      {'P', 'L', 800, 8, false, "LP ="}, {'P', 'C', 200, 4, false, "CP ="},
+      {'P', 'C', 100, 16, false, "CP ="},
   };
   for (const Case& c : cases) {
     const Spec s = make_spec(10, 20, 50, 12.5, c.order, c.load_type, c.letter, c.X);

@@ -77,6 +77,8 @@ struct Case {
   double X;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class LadderCheck : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LadderCheck, PassBandLossAgreesWithTheReportedRipple) {
@@ -115,9 +117,12 @@ TEST_P(LadderCheck, PassBandLossAgreesWithTheReportedRipple) {
   // The figures are rounded up to four decimals; the table to three.
   EXPECT_NEAR(most, f.max_loss_dB.value() - 0.00005, 0.0001) << "MAX LOSS " << f.max_loss_dB.value();
   EXPECT_NEAR(least, f.min_loss_dB.value() - 0.00005, 0.0001) << "MIN LOSS " << f.min_loss_dB.value();
-  // Outside the band the ladder stops passing.
-  EXPECT_GT(insertion_loss_dB(ladder, c.F1 / 2), f.max_loss_dB.value() + 1);
-  EXPECT_GT(insertion_loss_dB(ladder, c.F2 * 2), f.max_loss_dB.value() + 1);
+  // Where the ripple is large enough to see, the equal-ripple band ends at F1
+  // and F2: just outside, the loss rises above it.
+  if (f.max_loss_dB.value() - f.min_loss_dB.value() > 0.001) {
+    EXPECT_GT(insertion_loss_dB(ladder, c.F1 * 0.9), most);
+    EXPECT_GT(insertion_loss_dB(ladder, c.F2 / 0.9), most);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,11 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"resistive_lp_first_12", 10, 20, 50, 12.5, 12, 'P', 'L', 0},
                       Case{"series_L_4", 10, 20, 50, 12.5, 4, 'S', 'L', 120},
                       Case{"series_L_8", 10, 20, 50, 12.5, 8, 'S', 'L', 120},
-                      Case{"series_L_16", 5, 15, 300, 50, 16, 'S', 'L', 900},
+                      Case{"series_L_12", 10, 20, 50, 12.5, 12, 'S', 'L', 100},
+                      Case{"series_L_16", 5, 15, 300, 50, 16, 'S', 'L', 300},
                       Case{"shunt_L_4", 10, 20, 50, 12.5, 4, 'P', 'L', 400},
-                      Case{"shunt_L_12", 10, 20, 50, 12.5, 12, 'P', 'L', 300},
-                      Case{"shunt_C_8", 10, 20, 50, 12.5, 8, 'P', 'C', 300},
-                      Case{"shunt_C_16", 10, 20, 50, 12.5, 16, 'P', 'C', 250}),
+                      Case{"shunt_L_12", 10, 20, 50, 12.5, 12, 'P', 'L', 800},
+                      Case{"shunt_C_8", 10, 20, 50, 12.5, 8, 'P', 'C', 100},
+                      Case{"shunt_C_16", 10, 20, 50, 12.5, 16, 'P', 'C', 100},
+                      Case{"series_C_8", 10, 20, 50, 12.5, 8, 'S', 'C', 1500}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

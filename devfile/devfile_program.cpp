@@ -1,0 +1,80 @@
+#include "devfile_program.h"
+
+#include "device_file.h"
+#include "rf/panel.h"
+#include "rf/shared_block.h"
+#include "screens.h"
+
+namespace devfile {
+
+namespace {
+
+enum class Place { Opening, Pass, Device, Parameters, FileName, Closing, Leaving };
+
+void set_status(Devfile& d, int status) { d.block.set_single(rf::SharedBlock::return_status, status); }
+
+Place opening(rf::Console& con, Devfile& d) {
+  if (opening_screen(con, d)) return Place::Pass;
+  set_status(d, 2);
+  return Place::Leaving;
+}
+
+Place pass(rf::Console&, Devfile& d) {
+  set_status(d, 1);
+  d.prefix = read_data_prefix();
+  return Place::Device;
+}
+
+Place device(rf::Console& con, Devfile& d) {
+  device_screen(con, d);
+  return Place::Parameters;
+}
+
+Place parameters(rf::Console& con, Devfile& d) {
+  parameter_screen(con, d);
+  return Place::FileName;
+}
+
+Place file_name(rf::Console& con, Devfile& d) {
+  file_name_screen(con, d);
+  return Place::Closing;
+}
+
+Place closing(rf::Console& con, Devfile& d) {
+  if (closing_screen(con, d)) return Place::Opening;
+  set_status(d, 1);
+  return Place::Leaving;
+}
+
+Place step(rf::Console& con, Devfile& d, Place at) {
+  switch (at) {
+    case Place::Opening: return opening(con, d);
+    case Place::Pass: return pass(con, d);
+    case Place::Device: return device(con, d);
+    case Place::Parameters: return parameters(con, d);
+    case Place::FileName: return file_name(con, d);
+    case Place::Closing: return closing(con, d);
+    case Place::Leaving: leaving_screen(con, d);
+  }
+  return Place::Opening;
+}
+
+}  // namespace
+
+}  // namespace devfile
+
+void devfile_main(rf::Console& con) {
+  using namespace devfile;
+  Devfile d;
+  d.block = rf::take_shared_block();
+  Place at = Place::Opening;
+  for (;;) {
+    try {
+      at = step(con, d, at);
+    } catch (const rf::RunError& e) {
+      rf::show_error_panel(con, e.number(), e.line(), rf::ErrorTexts::Devfile);
+      rf::await_try_again(con);
+      at = Place::Opening;
+    }
+  }
+}

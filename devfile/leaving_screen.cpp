@@ -1,0 +1,15 @@
+#include "rf/chain.h"
+#include "screens.h"
+
+namespace devfile {
+
+void leaving_screen(rf::Console& con, Devfile& d) {
+  con.color(0, 0);
+  con.cls();
+  con.color(14, 0);
+  con.print_at(12, 30, "LOADING MAIN PROGRAM");
+  con.present();
+  rf::chain_to(kMainProgram, d.block);
+}
+
+}  // namespace devfile

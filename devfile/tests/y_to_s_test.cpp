@@ -1,0 +1,110 @@
+#include "y_to_s.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+
+namespace {
+
+using devfile::TwoPort;
+using devfile::y_to_s;
+
+TwoPort twoport(double m11, double p11, double m21, double p21, double m12, double p12, double m22, double p22) {
+  return {m11, p11, m21, p21, m12, p12, m22, p22};
+}
+
+int error_of(const TwoPort& Y) {
+  try {
+    y_to_s(Y);
+  } catch (const rf::RunError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(YToS, WorkedCaseFloorsMagnitudesAndKeepsTheMinusTwo) {
+  // y11 = y22 = 0.5, y21 = 5, y12 = 0: delta = 2.25 at 0 degrees.
+  const TwoPort S = y_to_s(twoport(0.01, 0, 0.1, 0, 0, 0, 0.01, 0));
+  EXPECT_EQ(S[devfile::M11].value(), 0.33333f);
+  EXPECT_EQ(S[devfile::M22].value(), 0.33333f);
+  // -40/9 = -4.444444..., floored: the fifth decimal moves away from zero.
+  EXPECT_EQ(S[devfile::M21].value(), -4.44445f);
+  EXPECT_EQ(S[devfile::M12].value(), 0.0f);
+  for (int i : {devfile::P11, devfile::P21, devfile::M12, devfile::P12, devfile::P22})
+    EXPECT_EQ(S[static_cast<std::size_t>(i)].value(), 0.0f) << i;
+}
+
+TEST(YToS, ZeroY12GivesZeroMagnitudeAndItsOwnAngleLessArgDelta) {
+  const TwoPort S = y_to_s(twoport(0.01, 0, 0.1, 0, 0, 30, 0.01, 0));
+  EXPECT_EQ(S[devfile::M12].value(), 0.0f);
+  EXPECT_EQ(S[devfile::P12].value(), 30.0f);  // arg delta is 0 here
+  EXPECT_EQ(S[devfile::M21].value(), -4.44445f);
+}
+
+TEST(YToS, Floors) {
+  const struct {
+    double in, out;
+  } tenths[] = {{-1.25, -1.3}, {1.25, 1.2}, {-0.01, -0.1}, {179.99, 179.9}, {-180, -180}, {0, 0}};
+  for (const auto& c : tenths)
+    EXPECT_EQ(devfile::floor_tenth(c.in).value(), static_cast<float>(c.out)) << c.in;
+  const struct {
+    double in, out;
+  } mags[] = {{0.1234567, 0.12345}, {-0.1234561, -0.12346}, {0.5, 0.5}, {2.000009, 2}, {-3.25, -3.25}};
+  for (const auto& c : mags)
+    EXPECT_EQ(devfile::floor_magnitude(c.in).value(), static_cast<float>(c.out)) << c.in;
+  // Radians to degrees with the conversion's own constant before the floor.
+  EXPECT_EQ(devfile::floor_angle(-1.25 / devfile::kDegreesPerRadian).value(), -1.3f);
+}
+
+TEST(YToS, ZeroDenominatorsAreRunTimeErrors) {
+  // y11 = y22 = 1: C and D are 0 and their argument meets 0 / 0.
+  EXPECT_NE(error_of(twoport(0.02, 0, 0, 0, 0, 0, 0.02, 0)), 0);
+  // y11 = 1.5 with a tiny imaginary part: C on the negative real axis.
+  EXPECT_EQ(error_of(twoport(0.03, 360, 0.1, 0, 0, 0, 0.01, 0)), rf::err::division_by_zero);
+  // The same for y22 through D, and for A with a real y11 below -1.
+  EXPECT_EQ(error_of(twoport(0.01, 0, 0.1, 0, 0, 0, 0.03, 360)), rf::err::division_by_zero);
+  EXPECT_EQ(error_of(twoport(0.03, 180, 0.1, 0, 0, 0, 0.01, 0)), rf::err::division_by_zero);
+}
+
+// The textbook conversion in double-precision complex arithmetic.
+TEST(YToS, AgreesWithTheComplexConversionOfRealTransistors) {
+  using C = std::complex<double>;
+  const double rad = M_PI / 180;
+  // Y-parameters (S, degrees) of the kind data sheets give for small-signal
+  // bipolar and field-effect transistors from HF to UHF.
+  const TwoPort cases[] = {
+      twoport(0.0045, 72, 0.038, -18, 0.00028, 93, 0.00042, 78),   // JFET, 100 MHz
+      twoport(0.0105, 80, 0.030, -45, 0.00095, 95, 0.0012, 70),    // JFET, 400 MHz
+      twoport(0.028, 30, 0.090, -40, 0.0006, 100, 0.0011, 60),     // BJT, 100 MHz
+      twoport(0.040, 55, 0.060, -95, 0.0018, 110, 0.0030, 50),     // BJT, 500 MHz
+      twoport(0.0012, 88, 0.022, -12, 0.000015, 91, 0.00011, 82),  // dual-gate MOSFET, 200 MHz
+      twoport(0.015, 200, 0.05, 170, 0.002, -80, 0.004, -300),     // angles outside +-180
+  };
+  for (const auto& Y : cases) {
+    const TwoPort S = y_to_s(Y);
+    auto y = [&](int m) { return std::polar(Y[static_cast<std::size_t>(m)].dvalue() * 50,
+                                            Y[static_cast<std::size_t>(m) + 1].dvalue() * rad); };
+    const C y11 = y(devfile::M11), y21 = y(devfile::M21), y12 = y(devfile::M12), y22 = y(devfile::M22);
+    const C delta = (1.0 + y11) * (1.0 + y22) - y12 * y21;
+    const C want[4] = {((1.0 - y11) * (1.0 + y22) + y12 * y21) / delta, -2.0 * y21 / delta, -2.0 * y12 / delta,
+                       ((1.0 + y11) * (1.0 - y22) + y12 * y21) / delta};
+    for (int k = 0; k < 4; ++k) {
+      const double M = S[static_cast<std::size_t>(2 * k)].dvalue();
+      const double a = S[static_cast<std::size_t>(2 * k + 1)].dvalue();
+      // S21 and S12 carry -2 in a negative magnitude; the others are positive.
+      const double true_mag = (k == 1 || k == 2) ? -std::abs(want[k]) : std::abs(want[k]);
+      EXPECT_LE(M, true_mag + 1e-6) << "floor moves down, k=" << k;
+      EXPECT_NEAR(M, true_mag, 1e-5 + 1e-6 * std::abs(true_mag)) << k;
+      // The stored pair is the same complex number, angle floored to 0.1 degree.
+      const double true_deg = std::arg(want[k] / (true_mag < 0 ? -1.0 : 1.0)) / rad;
+      double diff = std::remainder(true_deg - a, 360.0);
+      EXPECT_GE(diff, -1e-3) << k;
+      EXPECT_LE(diff, 0.1 + 1e-3) << k;
+      const C stored = std::polar(M, a * rad);
+      EXPECT_NEAR(std::abs(stored - want[k]), 0.0, 2e-5 + std::abs(want[k]) * 0.1 * rad) << k;
+    }
+  }
+}

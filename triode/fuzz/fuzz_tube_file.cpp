@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to the tube file reader as a .TUB file, then designs
+// with whatever it read: only numbered run-time errors may come out.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "design_values.h"
+#include "rf/numeric.h"
+
+namespace {
+
+std::string scratch_path() {
+  static const std::string path = "/tmp/fuzz_tube_file_" + std::to_string(::getpid()) + ".TUB";
+  return path;
+}
+
+void design_with(const triode::TubeData& t) {
+  triode::Design d;
+  d.mode = "Z";
+  d.class_code = "AB2";
+  d.VDC = 3000;
+  d.VBmin = 250;
+  d.PO = 800;
+  d.NT = 1;
+  d.CKGT = t.c_kg;
+  d.CPGT = t.c_pg;
+  d.FO = 14.2;
+  d.OMEGA = d.PI * d.FO * 2;
+  d.OMEGA0 = d.OMEGA;
+  d.QLI = 5;
+  d.QLO = 12;
+  d.RS = 50;
+  d.RLOAD = 50;
+  if (triode::operating_point(d, t).kind != triode::OperatingPointResult::Kind::Done) return;
+  triode::input_network(d);
+  triode::output_network(d);
+  d.dynamic = 1;
+  d.PO = 500;
+  if (triode::operating_point(d, t).kind != triode::OperatingPointResult::Kind::Done) return;
+  triode::fixed_component_analysis(d);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = scratch_path();
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    if (size > 0) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  } else {
+    return 0;
+  }
+  try {
+    const triode::TubeData t = triode::read_tube_file(path);
+    design_with(t);
+  } catch (const rf::RunError&) {
+    // The error trap shows these; anything else escaping is a fault.
+  }
+  return 0;
+}
