@@ -33,7 +33,7 @@ MISC = "/usr/share/fonts/X11/misc"
 DEFAULT_FACES = [
     # (file, face name, weight, italic)
     ("8x13-ISO8859-1.pcf.gz", "Helva 8x13", 400, 0),
-    ("6x13-ISO8859-1.pcf.gz", "Helva 6x13", 400, 0),     # font 2: labels, key hints
+    ("6x10-ISO8859-1.pcf.gz", "Helva 6x10", 400, 0),     # font 2: labels, key hints
     ("9x15B-ISO8859-1.pcf.gz", "Helva 9x15 Bold", 700, 0),  # font 3: headings, title
     ("10x20-ISO8859-1.pcf.gz", "Helva 10x20", 400, 0),   # font 4: version line, caption
     ("7x13O-ISO8859-1.pcf.gz", "Helva 7x13 Oblique", 400, 1),

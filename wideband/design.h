@@ -18,7 +18,7 @@ inline constexpr float kPi = 3.14159274f;
 using Reals = std::array<Single, 26>;
 
 // The entries of one pass and the quantities formed from them.
-struct Spec {
+struct Design {
   char load_type = 'S';  // 'S' series, 'P' parallel
   char letter = 0;       // 'L', 'C', or 0 before the first reactive pass
   Single X;              // the load's reactive component, nH or pF; 0 when resistive

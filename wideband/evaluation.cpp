@@ -4,18 +4,18 @@
 
 namespace wideband {
 
-Single achieved_ratio(Single qS, const Spec& spec, Network& net) {
-  const int n = spec.n;
+Single achieved_ratio(Single qS, const Design& design, Network& net) {
+  const int n = design.n;
   Reals& g = net.g;
   Reals& t = net.t;
 
-  chebyshev_prototype(qS, spec, net);
+  chebyshev_prototype(qS, design, net);
   g[2 * n + 1] = g[n + 1];
-  for (int k = 1; k <= n; ++k) g[k + n] = 1 / (g[k] * rf::sq(spec.Q0));
+  for (int k = 1; k <= n; ++k) g[k + n] = 1 / (g[k] * rf::sq(design.Q0));
   Single p = 1;
   for (int k = 1; k <= 10; ++k) t[k] = 1;
   for (int k = 2; k <= n; k += 2) {
-    t[k / 2] = rf::sq(spec.Q0) * g[k] * g[k - 1] + 1;
+    t[k / 2] = rf::sq(design.Q0) * g[k] * g[k - 1] + 1;
     p = rf::sq(t[k / 2]) * p;
   }
   return g[2 * n + 1] * p;

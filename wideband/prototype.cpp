@@ -19,15 +19,15 @@ void turn_end_for_end(int n, Reals& g) {
 
 }  // namespace
 
-void chebyshev_prototype(Single qS, const Spec& spec, Network& net) {
-  const int n = spec.n;
+void chebyshev_prototype(Single qS, const Design& design, Network& net) {
+  const int n = design.n;
   const Num pi(kPi);
   Reals& g = net.g;
 
   const Single s = rf::sin(pi / (2 * n));
   net.x = (1 / Num(qS) + 1 / Num(net.qL)) * s;
   net.y = (1 / Num(qS) - 1 / Num(net.qL)) * s;
-  if (resistive(spec.X)) {
+  if (resistive(design.X)) {
     net.x = s / Num(qS) * 2;
     net.y = 0;
     net.qL = qS;
@@ -49,7 +49,7 @@ void chebyshev_prototype(Single qS, const Spec& spec, Network& net) {
     if (Num(g[k]) < Num(0.001f)) net.precision_flag = true;
   }
 
-  if (spec.load_type == 'S' && spec.letter == 'L') turn_end_for_end(n, g);
+  if (design.load_type == 'S' && design.letter == 'L') turn_end_for_end(n, g);
 }
 
 }  // namespace wideband

@@ -9,6 +9,6 @@ namespace wideband {
 // takes qL = qS; a value below 0.001 sets the precision flag. A series
 // inductor (or a resistive load while the letter is L) is turned end for end
 // so the load element sits at the low-impedance end.
-void chebyshev_prototype(Single qS, const Spec& spec, Network& net);
+void chebyshev_prototype(Single qS, const Design& design, Network& net);
 
 }  // namespace wideband

@@ -25,20 +25,20 @@ void transformer_steps(int n, Network& net) {
   }
 }
 
-std::vector<ComponentRow> component_table(const Network& net, const Spec& spec) {
-  const int n = spec.n;
+std::vector<ComponentRow> component_table(const Network& net, const Design& design) {
+  const int n = design.n;
   const Num pi(kPi);
   const Reals& g = net.g;
-  const Single omegaB = pi * spec.BW * 2000000;
-  const Single w = 1 / rf::sq(pi * spec.FO * 2000000);
+  const Single omegaB = pi * design.BW * 2000000;
+  const Single w = 1 / rf::sq(pi * design.FO * 2000000);
 
   Reals e{};
   Reals u = net.u;
   for (int k = 2; k <= n; k += 2) {
-    e[k] = g[k] / (omegaB * spec.RH);
-    u[k] = u[k] / (omegaB * spec.RH);
-    e[k + n] = g[k + n] * spec.RH / omegaB;
-    e[n - 1 + k] = g[n - 1 + k] * spec.RH / omegaB;
+    e[k] = g[k] / (omegaB * design.RH);
+    u[k] = u[k] / (omegaB * design.RH);
+    e[k + n] = g[k + n] * design.RH / omegaB;
+    e[n - 1 + k] = g[n - 1 + k] * design.RH / omegaB;
   }
 
   std::vector<ComponentRow> rows;
@@ -46,10 +46,10 @@ std::vector<ComponentRow> component_table(const Network& net, const Spec& spec) 
   auto add = [&rows](const char* label, Num v, const char* unit) {
     rows.push_back({label, round3(Single(v)), unit});
   };
-  add("RH =", g[0] * spec.RH, " OHM");
+  add("RH =", g[0] * design.RH, " OHM");
   for (int k = 2; k <= n; k += 2) {
     const Single a1 = e[n - 1 + k], a2 = e[k], a3 = u[k], a4 = e[k + n];
-    if (spec.letter == 'L') {
+    if (design.letter == 'L') {
       add("LP =", a1 * 1e9, "  NH");
       add("CS =", a2 * 1e12, "  PF");
       add("CP =", a3 * 1e12, "  PF");
@@ -61,7 +61,7 @@ std::vector<ComponentRow> component_table(const Network& net, const Spec& spec) 
       add("CS =", w / a4 * 1e12, "  PF");
     }
   }
-  add("RL =", spec.RH / g[2 * n + 1], " OHM");
+  add("RL =", design.RH / g[2 * n + 1], " OHM");
   return rows;
 }
 

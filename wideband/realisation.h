@@ -23,6 +23,6 @@ struct ComponentRow {
 // RH, four rows per section from the RH end, RL: 2n + 2 rows. Letter L gives
 // the LP-first form; otherwise every element is replaced by its resonant dual
 // at FO (CP-first form).
-std::vector<ComponentRow> component_table(const Network& net, const Spec& spec);
+std::vector<ComponentRow> component_table(const Network& net, const Design& design);
 
 }  // namespace wideband

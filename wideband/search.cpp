@@ -4,19 +4,19 @@
 
 namespace wideband {
 
-SearchResult search_source_decrement(const Spec& spec) {
+SearchResult search_source_decrement(const Design& design) {
   SearchResult r;
-  r.net.qL = spec.qL;
-  Single s0 = spec.QL / spec.Q0 * 2;
+  r.net.qL = design.qL;
+  Single s0 = design.QL / design.Q0 * 2;
   for (;;) {
-    const Single A1 = achieved_ratio(s0, spec, r.net);
+    const Single A1 = achieved_ratio(s0, design, r.net);
     const Single s1 = rf::abs(s0 * Num(1.0001f));
-    const Single A2 = achieved_ratio(s1, spec, r.net);
-    const Single error = spec.ratio - A2;
+    const Single A2 = achieved_ratio(s1, design, r.net);
+    const Single error = design.ratio - A2;
     r.qS = s1;
     r.achieved = A2;
     ++r.iterations;
-    if (rf::abs(error / spec.ratio) < Num(0.000001f)) {
+    if (rf::abs(error / design.ratio) < Num(0.000001f)) {
       r.converged = true;
       return r;
     }

@@ -16,6 +16,6 @@ struct SearchResult {
 // Each iteration evaluates at s0 and at s1 = s0 * 1.0001 and steps s0 by the
 // numerical derivative. It fails on a zero derivative, after 50 iterations, or
 // once a prototype value has fallen below 0.001.
-SearchResult search_source_decrement(const Spec& spec);
+SearchResult search_source_decrement(const Design& design);
 
 }  // namespace wideband

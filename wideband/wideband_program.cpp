@@ -19,7 +19,7 @@ namespace {
 
 // The program-wide values. Only the component letter outlives a pass.
 struct Program {
-  Spec spec;
+  Design design;
   BandEdges edges;
   Band band;
   int order = 0;
@@ -45,51 +45,51 @@ enum class Place {
 };
 
 Place new_pass(Program& p) {
-  const char letter = p.spec.letter;
+  const char letter = p.design.letter;
   p = Program{};
-  p.spec.letter = letter;
+  p.design.letter = letter;
   return Place::Menu;
 }
 
 Place menu(rf::Console& con, Program& p) {
-  p.spec.load_type = opening_menu(con);
+  p.design.load_type = opening_menu(con);
   return Place::Band;
 }
 
 Place band(rf::Console& con, Program& p) {
   p.edges = band_screen(con);
   p.band = band_quantities(p.edges.F1, p.edges.F2);
-  p.spec.BW = p.band.BW;
-  p.spec.FO = p.band.FO;
-  p.spec.Q0 = p.band.Q0;
+  p.design.BW = p.band.BW;
+  p.design.FO = p.band.FO;
+  p.design.Q0 = p.band.Q0;
   return Place::Load;
 }
 
 Place load(rf::Console& con, Program& p) {
   if (load_screen(con) == 'R') {
-    p.spec.X = 0;
+    p.design.X = 0;
     return Place::HighImpedance;
   }
   return Place::ReactiveComponent;
 }
 
 Place reactive_component(rf::Console& con, Program& p) {
-  p.spec.letter = reactive_component_screen(con);
+  p.design.letter = reactive_component_screen(con);
   return Place::ComponentValue;
 }
 
 Place component_value(rf::Console& con, Program& p) {
-  p.spec.X = component_value_screen(con, p.spec.letter, p.spec.load_type);
+  p.design.X = component_value_screen(con, p.design.letter, p.design.load_type);
   return Place::HighImpedance;
 }
 
 Place high_impedance(rf::Console& con, Program& p) {
-  p.spec.RH = high_impedance_screen(con);
+  p.design.RH = high_impedance_screen(con);
   return Place::LowImpedance;
 }
 
 Place low_impedance(rf::Console& con, Program& p) {
-  Spec& s = p.spec;
+  Design& s = p.design;
   s.RL = low_impedance_screen(con);
   s.ratio = s.RH / s.RL;
   s.QL = load_Q(s.X, s.letter, s.load_type, p.band.FOk, s.RH, s.RL);
@@ -99,8 +99,8 @@ Place low_impedance(rf::Console& con, Program& p) {
 
 Place order(rf::Console& con, Program& p) {
   p.order = order_from_typed(order_screen(con));
-  p.spec.n = p.order / 2;
-  p.spec.qL = p.spec.QL / p.spec.Q0;
+  p.design.n = p.order / 2;
+  p.design.qL = p.design.QL / p.design.Q0;
   con.color(15, 1);
   con.cls();
   return Place::Calculate;
@@ -109,15 +109,15 @@ Place order(rf::Console& con, Program& p) {
 Place calculate(rf::Console& con, Program& p) {
   con.color(14, 1);
   con.print_at(10, 30, "*** CALCULATING ***");
-  p.search = search_source_decrement(p.spec);
+  p.search = search_source_decrement(p.design);
   if (!p.search.converged) return Place::PrecisionMessage;
   const Network& net = p.search.net;
-  p.figures.FO = p.spec.FO;
-  p.figures.Q0 = p.spec.Q0;
+  p.figures.FO = p.design.FO;
+  p.figures.Q0 = p.design.Q0;
   p.figures.qS = p.search.qS;
   p.figures.qL = net.qL;
-  p.figures.ripple = ripple_figures(net.x, net.y, p.spec.n, p.search.achieved);
-  p.figures.reactive = !resistive(p.spec.X);
+  p.figures.ripple = ripple_figures(net.x, net.y, p.design.n, p.search.achieved);
+  p.figures.reactive = !resistive(p.design.X);
   return Place::Results;
 }
 
@@ -131,9 +131,9 @@ Place precision_message(rf::Console& con) {
 }
 
 Place results(rf::Console& con, Program& p) {
-  transformer_steps(p.spec.n, p.search.net);
+  transformer_steps(p.design.n, p.search.net);
   result_screen(con, p.figures);
-  p.table = component_table(p.search.net, p.spec);
+  p.table = component_table(p.search.net, p.design);
   return Place::Components;
 }
 

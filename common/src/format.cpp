@@ -500,8 +500,8 @@ std::string picture(std::string_view pic, std::initializer_list<PictureValue> va
   }
   auto it = values.begin();
   std::size_t pos = 0;
-  for (;;) {
-    if (!find_field(pic, pos, f)) {
+  for (bool found = true;; found = find_field(pic, pos, f)) {
+    if (!found) {
       out.append(pic.substr(pos));
       if (it == values.end()) break;
       pos = 0;  // more values: the picture starts over

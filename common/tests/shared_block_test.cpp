@@ -91,7 +91,9 @@ TEST(SharedBlock, SettingFieldsLeavesEveryOtherByteAndTextAlone) {
     return false;
   };
   for (std::size_t i = 0; i < rf::SharedBlock::kSize; ++i)
-    if (!owned(i)) EXPECT_EQ(b.bytes()[i], before.bytes()[i]) << "byte " << i;
+    if (!owned(i)) {
+      EXPECT_EQ(b.bytes()[i], before.bytes()[i]) << "byte " << i;
+    }
   EXPECT_EQ(b.text(200), "MAIN");
   EXPECT_EQ(b.text(rf::SharedBlock::file_name), "AMP1");
   EXPECT_EQ(b.text(rf::SharedBlock::part_number), "MRF901");

@@ -210,7 +210,9 @@ TEST_F(Devfile, ConfirmationTextsAfterTheEighthValue) {
   EXPECT_EQ(run().kind, Kind::ScriptEnded);
   EXPECT_TRUE(shows(screen(), {15, 24, "Is Y-Parameter Data Correct? (Y) ", 14, 3}));
   for (int row = 1; row <= 25; ++row)
-    if (row != 15) EXPECT_TRUE(row_blank(screen(), row)) << row;
+    if (row != 15) {
+      EXPECT_TRUE(row_blank(screen(), row)) << row;
+    }
 
   rf::HeadlessBackend hb;
   rf::Console hc(hb);

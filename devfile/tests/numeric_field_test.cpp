@@ -17,7 +17,7 @@ TEST(NumericField, KeysAndValues) {
   } cases[] = {
       {"exponent", {"1E3", enter}, 1000, "1E3"},
       {"lower-case exponent", {"2e-2", enter}, 0.02f, "2e-2"},
-      {"backspace clears all", {"2.5", backspace, "7", enter}, 7, "7             "},
+      {"backspace clears all", {"2.5", backspace, "7", enter}, 7, "7"},
       {"plus ignored", {"+5", enter}, 5, "5"},
       {"equals sign ends the number", {"1=2", enter}, 1, "1=2"},
       {"letters ignored", {"a1b2X", enter}, 12, "12"},

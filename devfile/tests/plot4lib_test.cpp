@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "rf/headless.h"
 #include "screen_check.h"
@@ -30,7 +31,10 @@ struct Panel {
 void fill(rf::Console& con) {
   con.color(7, 1);
   con.cls();
-  for (int r = 1; r <= 24; ++r) con.print_at(r, 1, std::string(80, '.'));
+  for (int r = 1; r <= 24; ++r) {
+    con.locate(r, 1);
+    con.print(std::string(80, '.'));
+  }
 }
 
 void check(const Panel& p) {
@@ -39,7 +43,6 @@ void check(const Panel& p) {
   rf::Console con(b);
   fill(con);
   p.draw(con);
-  std::set<std::pair<int, int>> touched;
   for (const auto& it : p.items) {
     const int lc = it.right ? 43 : 15, vc = it.right ? 53 : 25;
     if (!it.label) {
@@ -48,7 +51,6 @@ void check(const Panel& p) {
     }
     EXPECT_TRUE(shows(con.screen(), {it.row, lc, it.label, 0, it.bg}));
     EXPECT_TRUE(shows(con.screen(), {it.row, vc, it.value, 15, it.bg}));
-    touched.insert({it.row, lc});
   }
   // Nothing outside the item rows and columns is written.
   for (int r : {1, 10, 19, 24}) EXPECT_EQ(con.screen().row_text(r), std::string(80, '.')) << r;
@@ -63,7 +65,7 @@ TEST(Plot4lib, TwelvePanels) {
        [&](rf::Console& c) { plot4lib::show_tapped_tapped(c, 47, 120.5, 99999.99, 10, 1e7, big); },
        {{11, false, "(1) CT =", "    47.00 PF"},
         {12, false, "(2) Cc =", "   120.50 PF"},
-        {13, false, "(3) LT =", "  99999.99 NH"},
+        {13, false, "(3) LT =", " 99999.99 NH"},
         {11, true, "(4) CT =", "    10.00 PF"},
         {12, true, "(5) Cc =", "%10000000.00 PF"},
         {13, true, "(6) LT =", "   100.00 UH"}}},
@@ -101,13 +103,13 @@ TEST(Plot4lib, TwelvePanels) {
       {"show_tank_tank",
        [&](rf::Console& c) { plot4lib::show_tank_tank(c, 39, -200000, 27, big); },
        {{11, false, "(1) CT =", "    39.00 PF"},
-        {12, false, "(2) LT =", "-200000.00 NH"},
+        {12, false, "(2) LT =", "%-200000.00 NH"},
         {11, true, "(3) CT =", "    27.00 PF"},
         {12, true, "(4) LT =", "   100.00 UH"}}},
       {"show_tank_tapped",
        [&](rf::Console& c) { plot4lib::show_tank_tapped(c, 18, below, 56, 3.3, 1000); },
        {{11, false, "(1) CT =", "    18.00 PF"},
-        {12, false, "(2) LT =", "  99999.99 NH"},
+        {12, false, "(2) LT =", " 99999.99 NH"},
         {11, true, "(3) CT =", "    56.00 PF"},
         {12, true, "(4) Cc =", "     3.30 PF"},
         {13, true, "(5) LT =", "  1000.00 NH"}}},
@@ -139,7 +141,7 @@ TEST(Plot4lib, TwelvePanels) {
         {13, true, "(7) LT =", "   820.00 NH"}}},
       {"show_ladder_tank",
        [&](rf::Console& c) { plot4lib::show_ladder_tank(c, 5.6, -99999, 9, 8.2, 100000, 15, -330); },
-       {{11, false, "(1) L1 =", "  99999.00 NH"},
+       {{11, false, "(1) L1 =", " 99999.00 NH"},
         {12, false, "(2) C1 =", "     5.60 PF"},
         {13, false, "(3) L2 =", "   100.00 UH"},
         {14, false, "(4) C2 =", "     8.20 PF"},

@@ -26,9 +26,7 @@ class WorkingFolder : public ::testing::Test {
     fs::create_directories(dir_ / "bin");
     fs::copy_file(fs::path(data) / "DAT.CFG", dir_ / "DAT.CFG");
     fs::copy(fs::path(data) / "DATA", dir_ / "DATA");
-    const fs::path stub = dir_ / "bin" / "rfdesk4";
-    std::ofstream(stub) << "#!/bin/sh\n";
-    ::chmod(stub.c_str(), 0755);
+    add_program("rfdesk4");
     const char* p = std::getenv("PATH");
     old_path_ = p ? p : "";
     ::setenv("PATH", ((dir_ / "bin").string() + ":" + old_path_).c_str(), 1);
@@ -42,6 +40,12 @@ class WorkingFolder : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   void remove_main_program() { std::filesystem::remove(dir_ / "bin" / "rfdesk4"); }
+  // A stand-in executable on PATH.
+  void add_program(const char* name) {
+    const auto stub = dir_ / "bin" / name;
+    std::ofstream(stub) << "#!/bin/sh\n";
+    ::chmod(stub.c_str(), 0755);
+  }
 
   std::filesystem::path dir_, old_cwd_;
   std::string old_path_;

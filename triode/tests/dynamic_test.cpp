@@ -109,6 +109,20 @@ TEST(Dynamic, SearchesThatCannotMatchStopAtTheBound) {
   EXPECT_EQ(reanalyse(e, t, e.PO.dvalue(), 0), DynamicEnd::InputBoundReached);
 }
 
+TEST(Dynamic, RequestedBiasIsAlreadyMetSoTheAngleStartsAgain) {
+  const TubeData t = linear_tube();
+  Design d = dialogue("Z", "USER");
+  d.user_choice = "B";
+  d.VBUSER = 28;
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, OperatingPointResult::Kind::Done);
+  ASSERT_NE(d.THETA.dvalue() * d.degrees_per_radian.dvalue(), 193.1);
+  input_network(d);
+  output_network(d);
+  ASSERT_EQ(reanalyse(d, t, 700, 0), DynamicEnd::Done);
+  EXPECT_NEAR(d.THETA.dvalue() * d.degrees_per_radian.dvalue(), 193.1, 1e-4);
+}
+
 TEST(DynamicScreens, NewPowerAndFrequencyThenResults) {
   const TubeData t = linear_tube();
   Design d = designed(t, "Z");
@@ -119,6 +133,19 @@ TEST(DynamicScreens, NewPowerAndFrequencyThenResults) {
   EXPECT_FLOAT_EQ(d.PO.value(), 600);
   EXPECT_FLOAT_EQ(d.FO.value(), 14.4f);
   EXPECT_EQ(con.screen().row_text(12).substr(34, 7), "WORKING");
+}
+
+TEST(DynamicScreens, ZeroFrequencyKeepsTheDialogueFrequency) {
+  const TubeData t = linear_tube();
+  Design d = designed(t, "Z");
+  // Item 2 of the network page moved the frequency; 0 goes back to the dialogue's.
+  d.FO = 21.2;
+  d.OMEGA = d.PI * d.FO * 2;
+  rf::HeadlessBackend b({"900", rf::key::enter, "0", rf::key::enter});
+  rf::Console con(b);
+  EXPECT_EQ(run_dynamic_analysis(con, d, t), ComputeEnd::Completed);
+  EXPECT_EQ(d.OMEGA.value(), d.OMEGA0.value());
+  EXPECT_NEAR(d.FO.dvalue(), 14.2, 1e-4);
 }
 
 TEST(DynamicScreens, PromptsOnThePanel) {

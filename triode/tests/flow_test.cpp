@@ -242,4 +242,37 @@ TEST(TriodeFlow, PageLetterKeys) {
   }
 }
 
+// Esc in the numeric fields of the other screens: a range warning and the
+// new power of the dynamic re-analysis.
+TEST(TriodeFlow, EscFromWarningAndNewPowerFields) {
+  ScratchFolder dir;
+  dir.write("FIX.TUB", fixture_tube_text());
+  Keys k;
+  open_tube(k);
+  k.push_back(rf::key::f1);
+  for (const char* a : {"2000", "200", "10"}) answer(k, a);  // 10 W is below the tube's range
+  k.push_back('B');
+  answer(k, "1");
+  answer(k, "14");
+  auto warning = run_keys(k);
+  ASSERT_TRUE(screen_has(warning->screen(), 8, 31, " *** WARNING *** ")) << warning->screen().dump();
+
+  Keys esc = k;
+  type(esc, "5");
+  esc.push_back(escape);
+  EXPECT_TRUE(shows_main_menu(run_keys(esc)->screen()));
+
+  // A corrected value reaches the results page.
+  Keys fixed = k;
+  answer(fixed, "500");
+  auto results = run_keys(fixed);
+  ASSERT_TRUE(shows_results_page(results->screen())) << results->screen().dump();
+
+  fixed.push_back(rf::key::down);
+  fixed.push_back('D');
+  type(fixed, "3");
+  fixed.push_back(escape);
+  EXPECT_TRUE(shows_main_menu(run_keys(fixed)->screen()));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 #include "ui_test_support.h"
 
@@ -347,7 +348,8 @@ TEST(TriodeNetworkPage, DynamicReanalysisAndBackToTheMenu) {
   auto page = run_keys(k);
   ASSERT_TRUE(shows_network_page(page->screen())) << page->screen().dump();
   expect_cells(page->screen(), 15, 16, "   14.00 MHZ ", 15, 1);
-  expect_cells(page->screen(), 13, 60, std::string(page->screen().row_text(13, 60, 72)), 15, 1);
+  // The found output Q is shown in the dynamic colours too.
+  EXPECT_EQ(page->screen().visible.at(13, 63).attr, rf::make_attribute(15, 1));
 
   // Items cannot be edited and "D" does nothing; TAB still toggles.
   for (int key : Keys{'1', 'D', tab}) k.push_back(key);

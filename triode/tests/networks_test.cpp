@@ -126,9 +126,12 @@ TEST(Networks, TypedCathodeRfc) {
   input_network(d);
   EXPECT_FLOAT_EQ(d.XRFC.value(), static_cast<float>(1e6 / (d.OMEGA.dvalue() * 47)));
   EXPECT_FLOAT_EQ(d.RFCV.value(), 47);
+  // Restoring the designed RFC, which cancels XCK exactly, must not divide by zero.
   d.RFCV = 0;
   input_network(d);
   EXPECT_EQ(d.XRFC.value(), designed_x.value());
+  EXPECT_EQ(d.XS2.value(), 0);
+  EXPECT_NEAR(d.XPB.dvalue(), d.XPA.dvalue(), 1e-4 * d.XPA.dvalue());
 }
 
 TEST(Networks, TNetworkFormulas) {

@@ -12,9 +12,9 @@ namespace wideband {
 namespace {
 
 // A whole pass as the entry screens would form it.
-Spec make_spec(double F1, double F2, double RH, double RL, int order, char load_type = 'S',
+Design make_design(double F1, double F2, double RH, double RL, int order, char load_type = 'S',
                char letter = 0, double X = 0) {
-  Spec s;
+  Design s;
   const Band b = band_quantities(F1, F2);
   s.load_type = load_type;
   s.letter = letter;
@@ -119,7 +119,7 @@ TEST(Search, WorkedDesignsConvergeToTheirFigures) {
       {"resistive order 8", 8, 0, 0, 0.43, 0.43, 0.0001, 0, 1.01, 1, 0.01, 0.0001, 0.01},
   };
   for (const Worked& c : cases) {
-    const Spec s = make_spec(10, 20, 50, 12.5, c.order, 'S', c.letter, c.X);
+    const Design s = make_design(10, 20, 50, 12.5, c.order, 'S', c.letter, c.X);
     const SearchResult r = search_source_decrement(s);
     ASSERT_TRUE(r.converged) << c.name;
     const Ripple f = ripple_figures(r.net.x, r.net.y, s.n, r.achieved);
@@ -136,7 +136,7 @@ TEST(Search, WorkedDesignsConvergeToTheirFigures) {
 
 TEST(Search, ResistiveLoadHasEqualQsAndNoLeastLoss) {
   for (int order : {4, 8, 12, 16}) {
-    const Spec s = make_spec(10, 20, 50, 12.5, order);
+    const Design s = make_design(10, 20, 50, 12.5, order);
     const SearchResult r = search_source_decrement(s);
     ASSERT_TRUE(r.converged) << order;
     EXPECT_EQ(r.qS.value(), r.net.qL.value()) << order;
@@ -149,7 +149,7 @@ TEST(Search, ResistiveLoadHasEqualQsAndNoLeastLoss) {
 
 TEST(Search, NoTransformationOrAStepUpFailsForPrecision) {
   for (double RL : {50.0, 100.0}) {
-    const SearchResult r = search_source_decrement(make_spec(10, 20, 50, RL, 4));
+    const SearchResult r = search_source_decrement(make_design(10, 20, 50, RL, 4));
     EXPECT_FALSE(r.converged) << RL;
     EXPECT_LE(r.iterations, 51) << RL;
   }
@@ -157,14 +157,14 @@ TEST(Search, NoTransformationOrAStepUpFailsForPrecision) {
 
 TEST(Search, FailsAtTheLatestAfterFiftyOneIterations) {
   // A huge ratio over a narrow band cannot be reached.
-  const SearchResult r = search_source_decrement(make_spec(14, 14.001, 1e6, 1, 16));
+  const SearchResult r = search_source_decrement(make_design(14, 14.001, 1e6, 1, 16));
   EXPECT_FALSE(r.converged);
   EXPECT_LE(r.iterations, 51);
 }
 
 TEST(Prototype, TurningForASeriesInductorKeepsTheAchievedRatio) {
-  Spec series = make_spec(10, 20, 50, 12.5, 8, 'S', 'L', 120);
-  Spec shunt = series;
+  Design series = make_design(10, 20, 50, 12.5, 8, 'S', 'L', 120);
+  Design shunt = series;
   shunt.load_type = 'P';
   Network a, b;
   a.qL = b.qL = series.qL;
@@ -177,8 +177,8 @@ TEST(Prototype, TurningForASeriesInductorKeepsTheAchievedRatio) {
 }
 
 TEST(Prototype, ResistiveLoadTurnsWhileTheLetterIsL) {
-  Spec carried = make_spec(10, 20, 50, 12.5, 4, 'S', 'L', 0);
-  Spec fresh = make_spec(10, 20, 50, 12.5, 4, 'S', 0, 0);
+  Design carried = make_design(10, 20, 50, 12.5, 4, 'S', 'L', 0);
+  Design fresh = make_design(10, 20, 50, 12.5, 4, 'S', 0, 0);
   Network a, b;
   a.qL = carried.qL;
   b.qL = fresh.qL;
@@ -209,7 +209,7 @@ void expect_table(const std::vector<ComponentRow>& table, std::initializer_list<
   }
 }
 
-std::vector<ComponentRow> design_table(const Spec& s) {
+std::vector<ComponentRow> design_table(const Design& s) {
   SearchResult r = search_source_decrement(s);
   EXPECT_TRUE(r.converged);
   transformer_steps(s.n, r.net);
@@ -217,7 +217,7 @@ std::vector<ComponentRow> design_table(const Spec& s) {
 }
 
 TEST(Realisation, WorkedTablesInBothForms) {
-  expect_table(design_table(make_spec(10, 20, 50, 12.5, 4)),
+  expect_table(design_table(make_design(10, 20, 50, 12.5, 4)),
                {{"RH =", 50, " OHM"},
                 {"CP =", 224, "  PF"},
                 {"LS =", 250, "  NH"},
@@ -225,7 +225,7 @@ TEST(Realisation, WorkedTablesInBothForms) {
                 {"CS =", 906, "  PF"},
                 {"RL =", 12.5, " OHM"}},
                1, "resistive, no letter yet");
-  expect_table(design_table(make_spec(10, 20, 50, 12.5, 4, 'S', 'L', 120)),
+  expect_table(design_table(make_design(10, 20, 50, 12.5, 4, 'S', 'L', 120)),
                {{"RH =", 50, " OHM"},
                 {"LP =", 489, "  NH"},
                 {"CS =", 599, "  PF"},
@@ -236,15 +236,15 @@ TEST(Realisation, WorkedTablesInBothForms) {
 }
 
 TEST(Realisation, ValuesAreRoundedToThreeDecimals) {
-  for (const ComponentRow& r : design_table(make_spec(10, 20, 50, 12.5, 8))) {
+  for (const ComponentRow& r : design_table(make_design(10, 20, 50, 12.5, 8))) {
     const double v = r.value.value() * 1000.0;
     EXPECT_NEAR(v, std::round(v), 1e-3 * std::max(1.0, v / 1e4)) << r.label;
   }
 }
 
 TEST(Realisation, LetterLGivesTheResonantDualsOfTheCpFirstForm) {
-  const Spec cp_first = make_spec(10, 20, 50, 12.5, 8);
-  Spec lp_first = cp_first;
+  const Design cp_first = make_design(10, 20, 50, 12.5, 8);
+  Design lp_first = cp_first;
   lp_first.letter = 'L';
   const auto a = design_table(cp_first);
   const auto b = design_table(lp_first);
@@ -275,7 +275,7 @@ TEST(Realisation, TheLoadsOwnComponentStandsInItsPlace) {
       {'P', 'C', 100, 16, false, "CP ="},
   };
   for (const Case& c : cases) {
-    const Spec s = make_spec(10, 20, 50, 12.5, c.order, c.load_type, c.letter, c.X);
+    const Design s = make_design(10, 20, 50, 12.5, c.order, c.load_type, c.letter, c.X);
     ASSERT_FALSE(resistive(s.X)) << c.label << c.X;
     const auto table = design_table(s);
     const ComponentRow& r = c.last ? table[table.size() - 2] : table[1];
@@ -285,11 +285,58 @@ TEST(Realisation, TheLoadsOwnComponentStandsInItsPlace) {
 }
 
 TEST(Realisation, OrderSixteenHasEighteenRows) {
-  const auto table = design_table(make_spec(10, 20, 50, 12.5, 16));
+  const auto table = design_table(make_design(10, 20, 50, 12.5, 16));
   ASSERT_EQ(table.size(), 18u);
   EXPECT_EQ(table.front().label, "RH =");
   EXPECT_EQ(table.back().label, "RL =");
   EXPECT_NEAR(table.back().value.value(), 12.5, 1e-3);
+}
+
+}  // namespace
+}  // namespace wideband
+
+namespace wideband {
+namespace {
+
+// Extreme and odd entries end in a converged design with finite figures, a
+// failed search, or a numbered run-time error; never in inf or NaN.
+TEST(WholeDesign, OddEntriesFailOnlyInTheConsolesWay) {
+  const double bands[][2] = {{10, 20}, {1e-6, 2e-6}, {1, 1e30}, {-10, -20}, {14, 14.0001}, {1e-30, 1e30}};
+  const double ports[][2] = {{50, 12.5}, {1e30, 1e-30}, {-50, 12.5}, {50, -12.5}, {1e6, 1}, {50, 49.99}};
+  const double values[] = {0, 1e-3, 1, 120, 1e9, -5};
+  int converged = 0, failed = 0, errors = 0;
+  for (const auto& band : bands)
+    for (const auto& port : ports)
+      for (double X : values)
+        for (char type : {'S', 'P'})
+          for (char letter : {'L', 'C'})
+            for (int order : {4, 16}) {
+              try {
+                const Design d = make_design(band[0], band[1], port[0], port[1], order, type, letter, X);
+                SearchResult r = search_source_decrement(d);
+                if (!r.converged) {
+                  ++failed;
+                  continue;
+                }
+                const Ripple f = ripple_figures(r.net.x, r.net.y, d.n, r.achieved);
+                transformer_steps(d.n, r.net);
+                for (const ComponentRow& row : component_table(r.net, d)) {
+                  EXPECT_TRUE(std::isfinite(row.value.value())) << row.label;
+                }
+                for (Single v : {f.max_loss_dB, f.min_loss_dB, f.max_vswr, f.min_vswr, f.z_xformation}) {
+                  EXPECT_TRUE(std::isfinite(v.value()));
+                }
+                ++converged;
+              } catch (const rf::RunError& e) {
+                EXPECT_TRUE(e.number() == rf::err::overflow || e.number() == rf::err::division_by_zero ||
+                            e.number() == rf::err::illegal_function_call)
+                    << e.number();
+                ++errors;
+              }
+            }
+  EXPECT_GT(converged, 0);
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(errors, 0);
 }
 
 }  // namespace

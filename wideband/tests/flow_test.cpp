@@ -2,7 +2,9 @@
 // letter that survives a pass, and the ways out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <string>
 
 #include "session.h"
 
@@ -54,9 +56,8 @@ TEST(PrecisionMessage, HeldForAboutThreeSecondsThenANewPass) {
                               });
     // The pause reads no key: the "p" typed ahead is still waiting.
     EXPECT_EQ(b.keys_at_pause, 1u);
-    EXPECT_GE(b.slept, 3.0);
-    EXPECT_LT(b.slept, 3.2);
-    EXPECT_GE(b.clock - start, 3.0);
+    EXPECT_NEAR(b.slept, 3.0, 1e-6);
+    EXPECT_GE(b.clock - start, 3.0 - 1e-6);
     // Then the next pass: "p" chose the parallel load and the band is asked.
     expect_text(con.screen(), {16, 36, 15, 1, "F1 = "});
   }
@@ -131,13 +132,15 @@ TEST(Passes, TheLetterIsCarriedIntoAResistivePass) {
   auto s = run({"S", BAND_10_20, "X", "L", "120", enter, PORTS_50_12, "4", enter, enter, "n", "y",
                 "S", BAND_10_20, "R", PORTS_50_12, "4", enter});
   expect_text(s->screen(), {6, 32, 11, 0, " RESISTIVE LOAD "});
-  // Turned end for end by the carried letter: equal Q values all the same.
   expect_text(s->screen(), {10, 40, 15, 11, " .993 "});
 
   auto t = run({"S", BAND_10_20, "X", "L", "120", enter, PORTS_50_12, "4", enter, enter, "n", "y",
                 "S", BAND_10_20, "R", PORTS_50_12, "4", enter, enter});
   expect_texts(t->screen(), {{5, 30, 0, 11, "LP ="}, {6, 30, 0, 11, "CS ="}, {7, 30, 0, 11, "CP ="}, {8, 30, 0, 11, "LS ="}});
-  // Resonant duals of the CP-first form's 224 pF and 906 pF at 14.142 MHz.
+  // The resonant duals at FO of the CP-first form's CP 223.546 pF and CS 906.491 pF.
+  const double w0 = 2 * M_PI * std::sqrt(200.0) * 1e6;
+  EXPECT_NEAR(std::stod(t->screen().row_text(5, 35, 50)), 1e9 / (w0 * w0 * 223.546e-12), 0.01);
+  EXPECT_NEAR(std::stod(t->screen().row_text(8, 35, 50)), 1e9 / (w0 * w0 * 906.491e-12), 0.01);
   expect_text(t->screen(), {9, 35, 15, 11, " 12.5  OHM"});
 
   // The first pass of a run has no letter: CP-first.

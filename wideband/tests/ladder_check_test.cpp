@@ -83,7 +83,7 @@ class LadderCheck : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LadderCheck, PassBandLossAgreesWithTheReportedRipple) {
   const Case& c = GetParam();
-  Spec s;
+  Design s;
   const Band b = band_quantities(c.F1, c.F2);
   s.load_type = c.load_type;
   s.letter = c.letter;

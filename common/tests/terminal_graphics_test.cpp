@@ -1,0 +1,349 @@
+#include "rf/terminal_graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rf::GraphicsForm;
+using rf::GraphicsTarget;
+
+// A test card: sixteen colour columns crossed by a white line every 50 rows,
+// so scaling, orientation and colours all show.
+rf::Framebuffer test_card() {
+  rf::Framebuffer fb;
+  for (int y = 0; y < rf::kGraphicsHeight; ++y)
+    for (int x = 0; x < rf::kGraphicsWidth; ++x) fb.set(x, y, y % 50 == 0 ? 15 : x / 40);
+  return fb;
+}
+
+// The colour the picture should show at (x, y) of a w x h image.
+rf::Rgb expected_at(const rf::Framebuffer& fb, int x, int y, int w, int h) {
+  return rf::kPalette[fb.get(x * rf::kGraphicsWidth / w, y * rf::kGraphicsHeight / h)];
+}
+
+std::vector<std::uint8_t> base64_decode(const std::string& s) {
+  std::vector<std::uint8_t> out;
+  unsigned bits = 0;
+  int n = 0;
+  for (const char c : s) {
+    int v;
+    if (c >= 'A' && c <= 'Z') v = c - 'A';
+    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9') v = c - '0' + 52;
+    else if (c == '+') v = 62;
+    else if (c == '/') v = 63;
+    else continue;
+    bits = (bits << 6) | static_cast<unsigned>(v);
+    n += 6;
+    if (n >= 8) {
+      n -= 8;
+      out.push_back(static_cast<std::uint8_t>((bits >> n) & 0xFF));
+    }
+  }
+  return out;
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<rf::Rgb> pixels;
+  rf::Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Decodes the sixel image in s (DCS ... q ... ST) into pixels.
+std::optional<Image> decode_sixel(const std::string& s) {
+  const auto begin = s.find("\x1bP");
+  if (begin == std::string::npos) return std::nullopt;
+  const auto q = s.find('q', begin);
+  const auto end = s.find("\x1b\\", begin);
+  if (q == std::string::npos || end == std::string::npos) return std::nullopt;
+  const std::string body = s.substr(q + 1, end - q - 1);
+  std::smatch m;
+  if (!std::regex_search(body, m, std::regex("^\"1;1;(\\d+);(\\d+)"))) return std::nullopt;
+  Image img;
+  img.width = std::stoi(m[1]);
+  img.height = std::stoi(m[2]);
+  img.pixels.assign(static_cast<std::size_t>(img.width * img.height), rf::Rgb{1, 2, 3});
+  std::vector<rf::Rgb> regs(256, rf::Rgb{0, 0, 0});
+  auto pct = [](int v) { return static_cast<std::uint8_t>((v * 255 + 50) / 100); };
+  std::size_t i = static_cast<std::size_t>(m.length(0));
+  int reg = 0, x = 0, band = 0;
+  auto number = [&]() {
+    int v = 0;
+    while (i < body.size() && body[i] >= '0' && body[i] <= '9') v = v * 10 + (body[i++] - '0');
+    return v;
+  };
+  auto paint = [&](int bits, int count) {
+    for (int k = 0; k < count; ++k, ++x)
+      for (int b = 0; b < 6; ++b)
+        if ((bits >> b) & 1) {
+          const int y = band * 6 + b;
+          if (x < img.width && y < img.height) img.pixels[static_cast<std::size_t>(y * img.width + x)] = regs[static_cast<std::size_t>(reg)];
+        }
+  };
+  while (i < body.size()) {
+    const char c = body[i];
+    if (c == '#') {
+      ++i;
+      const int n = number();
+      if (i < body.size() && body[i] == ';') {
+        ++i;
+        number();  // colour space 2: RGB percentages
+        ++i;
+        const int r = number();
+        ++i;
+        const int g = number();
+        ++i;
+        const int b = number();
+        regs[static_cast<std::size_t>(n & 255)] = rf::Rgb{pct(r), pct(g), pct(b)};
+      } else {
+        reg = n & 255;
+      }
+    } else if (c == '!') {
+      ++i;
+      const int count = number();
+      paint(body[i] - '?', count);
+      ++i;
+    } else if (c == '$') {
+      x = 0;
+      ++i;
+    } else if (c == '-') {
+      x = 0;
+      ++band;
+      ++i;
+    } else if (c >= '?' && c <= '~') {
+      paint(c - '?', 1);
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  return img;
+}
+
+bool same_colour(rf::Rgb a, rf::Rgb b) {
+  return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+}
+
+TEST(TerminalGraphics, SixelImageShowsTheFramebufferPixelForPixel) {
+  const rf::Framebuffer fb = test_card();
+  GraphicsTarget t;
+  t.form = GraphicsForm::Sixel;
+  t.cell_width = 10;
+  t.cell_height = 20;
+  const std::string out = rf::render_graphics(fb, t);
+  EXPECT_EQ(out.rfind("\x1b[1;1H\x1bP", 0), 0u) << "starts at the top left";
+  const auto img = decode_sixel(out);
+  ASSERT_TRUE(img);
+  // 80 cells of 10 pixels; 24 rows of 20, one short of the screen.
+  EXPECT_EQ(img->width, 800);
+  EXPECT_EQ(img->height, 480);
+  int wrong = 0;
+  for (int y = 0; y < img->height; ++y)
+    for (int x = 0; x < img->width; ++x)
+      if (!same_colour(img->at(x, y), expected_at(fb, x, y, img->width, img->height))) ++wrong;
+  EXPECT_EQ(wrong, 0);
+}
+
+// Kitty gets the framebuffer itself as RGBA; the terminal scales it into the cells.
+TEST(TerminalGraphics, KittyImageCarriesTheFramebuffer) {
+  const rf::Framebuffer fb = test_card();
+  struct Case {
+    int cols, rows, width, height;
+  };
+  for (const Case c : {Case{80, 25, 640, 350}, Case{192, 60, 768, 360}}) {
+    GraphicsTarget t;
+    t.form = GraphicsForm::Kitty;
+    t.cols = c.cols;
+    t.rows = c.rows;
+    const std::string out = rf::render_graphics(fb, t);
+    EXPECT_EQ(out.rfind(std::string(rf::kKittyDeleteImages) + "\x1b[1;1H", 0), 0u)
+        << "old images go first";
+    const std::string head = "a=T,f=32,s=" + std::to_string(c.width) + ",v=" + std::to_string(c.height) +
+                             ",c=" + std::to_string(c.cols) + ",r=" + std::to_string(c.rows);
+    EXPECT_NE(out.find(head), std::string::npos) << out.substr(0, 80);
+    // The payload: chunks "\x1b_Gm=1;<base64>\x1b\\", each encoded on its own.
+    std::vector<std::uint8_t> rgba;
+    std::size_t pos = 0;
+    while ((pos = out.find("\x1b_G", pos)) != std::string::npos) {
+      const auto semi = out.find(';', pos);
+      const auto st = out.find("\x1b\\", pos);
+      if (semi != std::string::npos && semi < st) {
+        const auto bytes = base64_decode(out.substr(semi + 1, st - semi - 1));
+        rgba.insert(rgba.end(), bytes.begin(), bytes.end());
+      }
+      pos = st;
+    }
+    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(c.width * c.height * 4));
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const std::size_t k = static_cast<std::size_t>((y * c.width + x) * 4);
+        const rf::Rgb e = expected_at(fb, x, y, c.width, c.height);
+        if (rgba[k] != e.r || rgba[k + 1] != e.g || rgba[k + 2] != e.b || rgba[k + 3] != 255) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << c.cols << " x " << c.rows;
+  }
+}
+
+TEST(TerminalGraphics, ItermImageLeavesTheBottomRowFree) {
+  GraphicsTarget t;
+  t.form = GraphicsForm::Iterm;
+  const std::string out = rf::render_graphics(test_card(), t);
+  EXPECT_EQ(out.rfind("\x1b[1;1H\x1b]1337;File=inline=1;width=80;height=24;", 0), 0u) << out.substr(0, 60);
+}
+
+// The visible text of one mosaic row: escape sequences removed, code points counted.
+int mosaic_columns(const std::string& row) {
+  const std::string text = std::regex_replace(row, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
+  int n = 0;
+  for (const unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// The rows of a mosaic, each from its cursor positioning to the next.
+std::vector<std::string> mosaic_rows(const std::string& out) {
+  struct Mark {
+    int row;
+    std::size_t start, end;
+  };
+  std::vector<Mark> marks;
+  const std::regex pos("\x1b\\[(\\d+);1H");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), pos); it != std::sregex_iterator(); ++it)
+    marks.push_back({std::stoi((*it)[1]), static_cast<std::size_t>(it->position()),
+                     static_cast<std::size_t>(it->position() + it->length())});
+  std::vector<std::string> rows;
+  for (std::size_t k = 0; k < marks.size(); ++k) {
+    EXPECT_EQ(marks[k].row, static_cast<int>(k) + 1) << "rows in order";
+    const std::size_t end = k + 1 < marks.size() ? marks[k + 1].start : out.size();
+    rows.push_back(out.substr(marks[k].end, end - marks[k].end));
+  }
+  return rows;
+}
+
+TEST(TerminalGraphics, MosaicFillsEachRowOfTheArea) {
+  struct Case {
+    int cols, rows;
+    rf::MosaicColours colours;
+  };
+  for (const Case c : {Case{80, 25, rf::MosaicColours::Direct}, Case{160, 50, rf::MosaicColours::Indexed256},
+                       Case{80, 25, rf::MosaicColours::Indexed16}}) {
+    GraphicsTarget t;
+    t.form = GraphicsForm::Symbols;
+    t.colours = c.colours;
+    t.cols = c.cols;
+    t.rows = c.rows;
+    const auto rows = mosaic_rows(rf::render_graphics(test_card(), t));
+    ASSERT_EQ(static_cast<int>(rows.size()), c.rows);
+    for (int r = 0; r < c.rows; ++r)
+      EXPECT_EQ(mosaic_columns(rows[static_cast<std::size_t>(r)]), c.cols) << "row " << r + 1;
+  }
+}
+
+TEST(TerminalGraphics, MosaicColoursFollowTheFramebuffer) {
+  rf::Framebuffer fb;
+  fb.clear(12);  // light red everywhere
+  GraphicsTarget t;
+  t.form = GraphicsForm::Symbols;
+  t.colours = rf::MosaicColours::Direct;
+  const std::string red = rf::render_graphics(fb, t);
+  EXPECT_NE(red.find("2;255;85;85m"), std::string::npos);
+  EXPECT_EQ(red.find("2;0;0;170m"), std::string::npos);
+  fb.clear(1);  // blue
+  const std::string blue = rf::render_graphics(fb, t);
+  EXPECT_NE(blue.find("2;0;0;170m"), std::string::npos);
+  EXPECT_EQ(blue.find("2;255;85;85m"), std::string::npos);
+  // Sixteen colours: blue is SGR 34 / 44.
+  t.colours = rf::MosaicColours::Indexed16;
+  const std::string blue16 = rf::render_graphics(fb, t);
+  EXPECT_TRUE(std::regex_search(blue16, std::regex("\x1b\\[[0-9;]*(34|44)[;m]"))) << blue16.substr(0, 60);
+  EXPECT_EQ(blue16.find("38;2;"), std::string::npos);
+}
+
+TEST(TerminalGraphics, FormFromTraits) {
+  struct Case {
+    const char* what;
+    rf::TerminalTraits traits;
+    std::optional<GraphicsForm> want;
+  };
+  auto traits = [](std::string setting, std::string term, bool multiplexer = false, bool kitty = false,
+                   std::string program = "", std::string lc = "") {
+    rf::TerminalTraits t;
+    t.setting = std::move(setting);
+    t.term = std::move(term);
+    t.multiplexer = multiplexer;
+    t.kitty_window = kitty;
+    t.term_program = std::move(program);
+    t.lc_terminal = std::move(lc);
+    return t;
+  };
+  const Case cases[] = {
+      {"forced sixel, even in tmux", traits("sixel", "tmux-256color", true), GraphicsForm::Sixel},
+      {"forced kitty", traits("kitty", "xterm"), GraphicsForm::Kitty},
+      {"forced iterm", traits("iterm", "xterm"), GraphicsForm::Iterm},
+      {"forced symbols in kitty", traits("symbols", "xterm-kitty", false, true), GraphicsForm::Symbols},
+      {"tmux", traits("", "xterm-256color", true, true), GraphicsForm::Symbols},
+      {"screen's TERM", traits("auto", "screen.xterm-256color"), GraphicsForm::Symbols},
+      {"kitty window", traits("", "xterm-256color", false, true), GraphicsForm::Kitty},
+      {"kitty TERM", traits("", "xterm-kitty"), GraphicsForm::Kitty},
+      {"iTerm", traits("", "xterm-256color", false, false, "iTerm.app"), GraphicsForm::Iterm},
+      {"iTerm over ssh", traits("", "xterm-256color", false, false, "", "iTerm2"), GraphicsForm::Iterm},
+      {"Linux console", traits("", "linux"), GraphicsForm::Symbols},
+      {"xterm: ask it", traits("", "xterm-256color"), std::nullopt},
+      {"unknown setting: as auto", traits("png", "xterm"), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rf::graphics_form_from_traits(c.traits), c.want) << c.what;
+}
+
+TEST(TerminalGraphics, DeviceAttributesReply) {
+  struct Case {
+    const char* reply;
+    bool sixel;
+  };
+  const Case cases[] = {
+      {"\x1b[?62;4;6;22c", true},          // xterm -ti vt340
+      {"\x1b[?63;1;2;4;6;9;15;22c", true}, // foot-like
+      {"\x1b[?4c", true},
+      {"junk\x1b[?64;4c", true},
+      {"\x1b[?1;2c", false},               // tmux, plain xterm
+      {"\x1b[?64;1;2;6;9;15;18;21;22c", false},
+      {"\x1b[?14;24;44c", false},          // 4 only as a digit of others
+      {"\x1b[?62;4", false},               // cut short
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rf::reply_reports_sixel(c.reply), c.sixel) << c.reply + 1;
+}
+
+TEST(TerminalGraphics, MosaicColoursForTheTerminal) {
+  rf::TerminalTraits t;
+  EXPECT_EQ(rf::mosaic_colours(t, 8), rf::MosaicColours::Indexed16);
+  EXPECT_EQ(rf::mosaic_colours(t, 16), rf::MosaicColours::Indexed16);
+  EXPECT_EQ(rf::mosaic_colours(t, 256), rf::MosaicColours::Indexed256);
+  t.colorterm = "truecolor";
+  EXPECT_EQ(rf::mosaic_colours(t, 8), rf::MosaicColours::Direct);
+  t.colorterm = "24bit";
+  EXPECT_EQ(rf::mosaic_colours(t, 256), rf::MosaicColours::Direct);
+}
+
+TEST(TerminalGraphics, AreaKeepsTheScreenShape) {
+  struct Case {
+    int term_cols, term_rows, cols, rows;
+  };
+  const Case cases[] = {
+      {80, 25, 80, 25}, {100, 25, 80, 25}, {80, 60, 80, 25},  {160, 50, 160, 50},
+      {200, 60, 192, 60}, {100, 30, 96, 30}, {60, 20, 80, 25},
+  };
+  for (const auto& c : cases) {
+    const auto a = rf::graphics_area(c.term_cols, c.term_rows);
+    EXPECT_EQ(a.cols, c.cols) << c.term_cols << " x " << c.term_rows;
+    EXPECT_EQ(a.rows, c.rows) << c.term_cols << " x " << c.term_rows;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "rfdesk4_program.h"
+
+#include "rf/chain.h"
+#include "rf/program.h"
+#include "screens.h"
+#include "suite.h"
+
+namespace rfdesk4 {
+
+namespace {
+
+ChildRunner g_child_runner = nullptr;
+
+enum class Place { Returned, Menu };
+
+Place returned(rf::Console& con, Rfdesk& r) {
+  const std::string from = r.block.text(kChainedTo);
+  r.block.set_text(kChainedTo, "");
+  return_screen(con, r, from);
+  return Place::Menu;
+}
+
+Place menu(rf::Console& con, Rfdesk& r) {
+  const int k = menu_screen(con, r);
+  r.message.clear();
+  if (k == rf::key::escape) {
+    con.color(7, 0);
+    con.cls();
+    rf::end_program();
+  }
+  for (const auto& p : kPrograms) {
+    if (p.key != k) continue;
+    const auto path = rf::find_program(p.name);
+    if (!path) break;
+    if (p.start == Start::Chain) {
+      r.block.set_text(kChainedTo, p.name);
+      try {
+        rf::chain_to(p.name, r.block);
+      } catch (const rf::RunError& e) {
+        r.block.set_text(kChainedTo, "");
+        r.message = std::string("Cannot start ") + p.name + ": " + rf::standard_error_text(e.number());
+      }
+    } else if (g_child_runner) {
+      const int status = g_child_runner(con, *path);
+      if (status != 0) r.message = std::string(p.name) + " ended with status " + std::to_string(status);
+    }
+  }
+  return Place::Menu;
+}
+
+}  // namespace
+
+void set_child_runner(ChildRunner runner) { g_child_runner = runner; }
+
+}  // namespace rfdesk4
+
+void rfdesk4_main(rf::Console& con) {
+  using namespace rfdesk4;
+  Rfdesk r;
+  r.block = rf::take_shared_block();
+  Place at = r.block.text(kChainedTo).empty() ? Place::Menu : Place::Returned;
+  for (;;) at = at == Place::Returned ? returned(con, r) : menu(con, r);
+}

@@ -1,0 +1,22 @@
+// The screens of rfdesk4 and the values they share.
+#pragma once
+
+#include <string>
+
+#include "rf/console.h"
+#include "rf/shared_block.h"
+
+namespace rfdesk4 {
+
+struct Rfdesk {
+  rf::SharedBlock block;
+  std::string message;  // a line for the menu (a program that could not start)
+};
+
+// The menu; returns the key of the program chosen, or Esc. Keys of programs
+// that are not installed beep and are ignored; M steps the mode code.
+int menu_screen(rf::Console& con, Rfdesk& r);
+// What came back from a chained program; any key returns.
+void return_screen(rf::Console& con, Rfdesk& r, const std::string& from);
+
+}  // namespace rfdesk4
