@@ -45,8 +45,12 @@ void whole_design(benchmark::State& state, const wideband::Design& design) {
 }
 
 // Target: at most 50 us for order 16.
-void BM_WholeDesignOrder16Resistive(benchmark::State& state) { whole_design(state, design_for(16, 'S', 0, 0)); }
-void BM_WholeDesignOrder16SeriesL(benchmark::State& state) { whole_design(state, design_for(16, 'S', 'L', 60)); }
+void BM_WholeDesignOrder16Resistive(benchmark::State& state) {
+  whole_design(state, design_for(16, 'S', 0, 0));
+}
+void BM_WholeDesignOrder16SeriesL(benchmark::State& state) {
+  whole_design(state, design_for(16, 'S', 'L', 60));
+}
 void BM_WholeDesignOrder4Resistive(benchmark::State& state) { whole_design(state, design_for(4, 'S', 0, 0)); }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "y_to_s.h"
 
+#include <math.h>
+
 namespace devfile {
 
 namespace {
@@ -12,15 +14,27 @@ struct Polar {
 };
 
 // Magnitude and argument as the conversion defines them: the argument as
-// 2 atn(b / (a + |z|)), which fails on the negative real axis.
+// 2 atn(b / (a + |z|)), which fails on the negative real axis. The square of
+// a single is exact in double, so sq() gives what the power with exponent 2
+// gives, at a fraction of its cost.
 Polar polar(Single a, Single b) {
   Polar p;
-  p.mag = rf::sqrt(rf::pow(a, 2) + rf::pow(b, 2));
+  p.mag = rf::sqrt(rf::sq(a) + rf::sq(b));
   p.arg = rf::atn(Num(b) / (Num(a) + p.mag)) * 2;
   return p;
 }
 
 Polar polar_of(Num re, Num im) { return polar(Single(re), Single(im)); }
+
+// Sine and cosine of one angle in one call; the same values as sin and cos.
+struct SinCos {
+  Num s, c;
+};
+SinCos sin_cos(Num x) {
+  double s = 0, c = 0;
+  ::sincos(x.value(), &s, &c);
+  return {rf::checked(s), rf::checked(c)};
+}
 
 }  // namespace
 
@@ -48,8 +62,9 @@ TwoPort y_to_s(const TwoPort& Y) {
     Part p;
     p.m = Num(mag) * Z0;
     p.t = Num(deg) / kDegreesPerRadian;
-    p.g = Num(p.m) * rf::cos(p.t);
-    p.b = Num(p.m) * rf::sin(p.t);
+    const SinCos t = sin_cos(p.t);
+    p.g = Num(p.m) * t.c;
+    p.b = Num(p.m) * t.s;
     return p;
   };
   const Part y11 = split(Y[M11], Y[P11]);
@@ -70,11 +85,12 @@ TwoPort y_to_s(const TwoPort& Y) {
   const Polar BC{Num(B.mag) * C.mag, Num(B.arg) + C.arg};
   const Polar AD{Num(A.mag) * D.mag, Num(A.arg) + D.arg};
 
-  const Single PcosQ = Num(P) * rf::cos(Q);
-  const Single PsinQ = Num(P) * rf::sin(Q);
-  const Polar delta = polar_of(Num(AB.mag) * rf::cos(AB.arg) - PcosQ, Num(AB.mag) * rf::sin(AB.arg) - PsinQ);
-  const Polar N11 = polar_of(Num(BC.mag) * rf::cos(BC.arg) + PcosQ, Num(BC.mag) * rf::sin(BC.arg) + PsinQ);
-  const Polar N22 = polar_of(Num(AD.mag) * rf::cos(AD.arg) + PcosQ, Num(AD.mag) * rf::sin(AD.arg) + PsinQ);
+  const SinCos q = sin_cos(Q), ab = sin_cos(AB.arg), bc = sin_cos(BC.arg), ad = sin_cos(AD.arg);
+  const Single PcosQ = Num(P) * q.c;
+  const Single PsinQ = Num(P) * q.s;
+  const Polar delta = polar_of(Num(AB.mag) * ab.c - PcosQ, Num(AB.mag) * ab.s - PsinQ);
+  const Polar N11 = polar_of(Num(BC.mag) * bc.c + PcosQ, Num(BC.mag) * bc.s + PsinQ);
+  const Polar N22 = polar_of(Num(AD.mag) * ad.c + PcosQ, Num(AD.mag) * ad.s + PsinQ);
 
   const Polar S11{Num(N11.mag) / delta.mag, Num(N11.arg) - delta.arg};
   const Polar S12{Num(y12.m) / delta.mag * factor, Num(y12.t) - delta.arg};

@@ -18,10 +18,14 @@ namespace {
 
 ComponentLayout component_layout(int order) {
   switch (order) {
-    case 4: return {7, 8, 2, 12};
-    case 8: return {9, 12, 2, 16};
-    case 12: return {11, 16, 2, 20};
-    default: return {13, 18, 3, 23};
+    case 4:
+      return {7, 8, 2, 12};
+    case 8:
+      return {9, 12, 2, 16};
+    case 12:
+      return {11, 16, 2, 20};
+    default:
+      return {13, 18, 3, 23};
   }
 }
 

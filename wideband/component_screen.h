@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "rf/console.h"
 #include "realisation.h"
+#include "rf/console.h"
 
 namespace wideband {
 

@@ -34,9 +34,9 @@ inline bool resistive(Single X) { return Num(X) <= Num(0.001f); }
 // The prototype, band-pass partners and step factors of the last evaluation,
 // then the transformer steps' values.
 struct Network {
-  Reals g{};  // prototype values g(0) .. g(2n+1)
-  Reals t{};  // step factors t(1) .. t(n/2)
-  Reals u{};  // new shunt capacitor of each section, after the steps
+  Reals g{};    // prototype values g(0) .. g(2n+1)
+  Reals t{};    // step factors t(1) .. t(n/2)
+  Reals u{};    // new shunt capacitor of each section, after the steps
   Single x, y;  // prototype parameters
   Single qL;    // load decrement as used (qS for a resistive load)
   bool precision_flag = false;

@@ -27,17 +27,17 @@ double typed_value(rf::Console& con, int row, int col, std::string_view prompt =
   return rf::text_to_number(con.input_text(prompt));
 }
 
+// Polls until one of the accepted keys (upper-cased; "\x1b" for Escape).
 int choice_key(rf::Console& con, std::string_view accepted) {
   for (;;) {
     const int k = rf::upper_key(con.poll_key());
     if (k != 0 && k < 128 && accepted.find(static_cast<char>(k)) != std::string_view::npos) return k;
-    if (k == rf::key::escape && accepted.find('\x1b') != std::string_view::npos) return k;
   }
 }
 
-// The impedance and order screens: label and field asked until not 0.
-double labelled_entry(rf::Console& con, int blank_col, int blank_count, int label_col,
-                      std::string_view label, int field_col) {
+// Label and field, both written again at every try, until the value is not 0.
+double labelled_entry(rf::Console& con, int blank_col, int blank_count, int label_col, std::string_view label,
+                      int field_col) {
   for (;;) {
     blanks(con, 16, blank_col, blank_count);
     con.color(0, 7);
@@ -103,8 +103,9 @@ char reactive_component_screen(rf::Console& con) {
 Single component_value_screen(rf::Console& con, char letter, char load_type) {
   clear_to_blue(con);
   rf::draw_panel(con, 11, 40, 2, 26, 0, 15, 6);
-  const char* label = letter == 'L' ? (load_type == 'S' ? " VALUE OF SERIES L [NH] " : " VALUE OF SHUNT  L [NH] ")
-                                    : (load_type == 'S' ? " VALUE OF SERIES C [PF] " : " VALUE OF SHUNT  C [PF] ");
+  const char* label = letter == 'L'
+                          ? (load_type == 'S' ? " VALUE OF SERIES L [NH] " : " VALUE OF SHUNT  L [NH] ")
+                          : (load_type == 'S' ? " VALUE OF SERIES C [PF] " : " VALUE OF SHUNT  C [PF] ");
   return labelled_entry(con, 38, 18, 29, label, 38);
 }
 

@@ -3,8 +3,8 @@
 // asked again) while its value is 0.
 #pragma once
 
-#include "rf/console.h"
 #include "design.h"
+#include "rf/console.h"
 
 namespace wideband {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "rf/console.h"
 #include "realisation.h"
 #include "result_screen.h"
+#include "rf/console.h"
 
 namespace wideband {
 

@@ -36,8 +36,8 @@ void chebyshev_prototype(Single qS, const Design& design, Network& net) {
   for (int k = 2; k <= n; ++k) {
     const int j = k - 1;
     const Single a = rf::sin(Num(2 * j - 1) / (2 * n) * pi) * rf::sin(Num(2 * j + 1) / (2 * n) * pi) * 4;
-    const Single b = rf::sq(net.x) + rf::sq(net.y) + rf::sq(rf::sin(j * pi / n)) -
-                     rf::cos(j * pi / n) * net.x * net.y * 2;
+    const Single b =
+        rf::sq(net.x) + rf::sq(net.y) + rf::sq(rf::sin(j * pi / n)) - rf::cos(j * pi / n) * net.x * net.y * 2;
     g[k] = a / b;
   }
   g[0] = 1;

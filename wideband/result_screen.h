@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "rf/console.h"
 #include "design.h"
+#include "rf/console.h"
 #include "ripple.h"
 
 namespace wideband {

@@ -10,7 +10,7 @@ struct SearchResult {
   Single qS;        // the source decrement of the last evaluation
   Single achieved;  // its achieved ratio
   int iterations = 0;
-  Network net;      // the arrays, x, y and qL of the last evaluation
+  Network net;  // the arrays, x, y and qL of the last evaluation
 };
 
 // Each iteration evaluates at s0 and at s1 = s0 * 1.0001 and steps s0 by the

@@ -9,8 +9,8 @@
 #include "printout.h"
 #include "realisation.h"
 #include "result_screen.h"
-#include "ripple.h"
 #include "rf/panel.h"
+#include "ripple.h"
 #include "search.h"
 
 namespace wideband {
@@ -146,19 +146,32 @@ Place components(rf::Console& con, Program& p) {
 
 Place run_place(Place place, rf::Console& con, Program& p) {
   switch (place) {
-    case Place::NewPass: return new_pass(p);
-    case Place::Menu: return menu(con, p);
-    case Place::Band: return band(con, p);
-    case Place::Load: return load(con, p);
-    case Place::ReactiveComponent: return reactive_component(con, p);
-    case Place::ComponentValue: return component_value(con, p);
-    case Place::HighImpedance: return high_impedance(con, p);
-    case Place::LowImpedance: return low_impedance(con, p);
-    case Place::Order: return order(con, p);
-    case Place::Calculate: return calculate(con, p);
-    case Place::PrecisionMessage: return precision_message(con);
-    case Place::Results: return results(con, p);
-    case Place::Components: return components(con, p);
+    case Place::NewPass:
+      return new_pass(p);
+    case Place::Menu:
+      return menu(con, p);
+    case Place::Band:
+      return band(con, p);
+    case Place::Load:
+      return load(con, p);
+    case Place::ReactiveComponent:
+      return reactive_component(con, p);
+    case Place::ComponentValue:
+      return component_value(con, p);
+    case Place::HighImpedance:
+      return high_impedance(con, p);
+    case Place::LowImpedance:
+      return low_impedance(con, p);
+    case Place::Order:
+      return order(con, p);
+    case Place::Calculate:
+      return calculate(con, p);
+    case Place::PrecisionMessage:
+      return precision_message(con);
+    case Place::Results:
+      return results(con, p);
+    case Place::Components:
+      return components(con, p);
   }
   return Place::NewPass;
 }

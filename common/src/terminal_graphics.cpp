@@ -64,6 +64,51 @@ ChafaTermInfo* full_term_info() {
   return info;
 }
 
+void append_base64(std::string& out, const std::uint8_t* data, std::size_t n) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::size_t i = 0;
+  for (; i + 3 <= n; i += 3) {
+    const unsigned v = (unsigned{data[i]} << 16) | (unsigned{data[i + 1]} << 8) | data[i + 2];
+    out += kDigits[(v >> 18) & 63];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  if (i < n) {
+    const unsigned v = (unsigned{data[i]} << 16) | (i + 1 < n ? unsigned{data[i + 1]} << 8 : 0u);
+    out += kDigits[(v >> 18) & 63];
+    out += kDigits[(v >> 12) & 63];
+    out += i + 1 < n ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+}
+
+// A kitty image of the framebuffer at its own size, scaled by the terminal
+// into cols x rows cells. Written here rather than by chafa 1.12, whose
+// chunked encoding spoils the last byte of every chunk.
+std::string kitty_image(const Framebuffer& fb, int cols, int rows) {
+  const std::vector<std::uint8_t> rgba = scaled_rgba(fb, kGraphicsWidth, kGraphicsHeight);
+  std::string encoded;
+  encoded.reserve(rgba.size() / 3 * 4 + 4);
+  append_base64(encoded, rgba.data(), rgba.size());
+  // Chunks of at most 4096 characters, each a multiple of four but the last.
+  constexpr std::size_t kChunk = 4096;
+  std::string out;
+  out.reserve(encoded.size() + encoded.size() / kChunk * 16 + 80);
+  for (std::size_t pos = 0; pos < encoded.size(); pos += kChunk) {
+    const bool last = pos + kChunk >= encoded.size();
+    out += "\x1b_G";
+    if (pos == 0) {
+      out += "a=T,f=32,q=2,s=" + std::to_string(kGraphicsWidth) + ",v=" + std::to_string(kGraphicsHeight) +
+             ",c=" + std::to_string(cols) + ",r=" + std::to_string(rows) + ",";
+    }
+    out += last ? "m=0;" : "m=1;";
+    out.append(encoded, pos, kChunk);
+    out += "\x1b\\";
+  }
+  return out;
+}
+
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
@@ -73,8 +118,8 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
   const int rows = std::max(1, target.rows);
 
   // Pixel size of the image handed over. A mosaic is scaled by chafa itself.
-  // Kitty and iTerm scale the image into the cells, so they get the
-  // framebuffer at (about) its own size. A sixel image is drawn pixel for
+  // iTerm scales the image into the cells, so it gets the framebuffer at
+  // about its own size. A sixel image is drawn pixel for
   // pixel, so it is made to measure, one row short of the area: a picture
   // that touches the bottom row would scroll the screen.
   int cell_w = 8, cell_h = 8, img_w = kGraphicsWidth, img_h = kGraphicsHeight;
@@ -90,10 +135,14 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
       img_h = image_rows * cell_h;
       img_h = std::max(6, img_h - img_h % 6);  // whole sixel bands
       break;
+    case GraphicsForm::Kitty: {
+      std::string out(kKittyDeleteImages);
+      append_cursor_to(out, 1, 1);
+      out += kitty_image(fb, cols, rows);
+      return out;
+    }
     case GraphicsForm::Iterm:
       image_rows = std::max(1, rows - 1);  // iTerm moves to the next line after an image
-      [[fallthrough]];
-    case GraphicsForm::Kitty:
       cell_w = (kGraphicsWidth + cols - 1) / cols;
       cell_h = (kGraphicsHeight + image_rows - 1) / image_rows;
       img_w = cols * cell_w;
@@ -131,7 +180,6 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
 
   std::string out;
   out.reserve(body.size() + static_cast<std::size_t>(rows) * 10 + 32);
-  if (target.form == GraphicsForm::Kitty) out += kKittyDeleteImages;
   if (target.form == GraphicsForm::Symbols) {
     // One positioned row per text line, so nothing depends on how the
     // terminal treats a line end at the right margin.

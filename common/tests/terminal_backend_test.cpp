@@ -113,7 +113,8 @@ class PtySession {
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         reaped_ = true;
-        take_output(50);
+        pollfd p{master_, POLLIN, 0};
+        while (::poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) pump();
         return status;
       }
       pollfd p{master_, POLLIN, 0};

@@ -156,7 +156,7 @@ TEST(TerminalGraphics, KittyImageCarriesTheFramebuffer) {
   struct Case {
     int cols, rows, width, height;
   };
-  for (const Case c : {Case{80, 25, 640, 350}, Case{192, 60, 768, 360}}) {
+  for (const Case c : {Case{80, 25, 640, 350}, Case{192, 60, 640, 350}}) {
     GraphicsTarget t;
     t.form = GraphicsForm::Kitty;
     t.cols = c.cols;
@@ -164,8 +164,8 @@ TEST(TerminalGraphics, KittyImageCarriesTheFramebuffer) {
     const std::string out = rf::render_graphics(fb, t);
     EXPECT_EQ(out.rfind(std::string(rf::kKittyDeleteImages) + "\x1b[1;1H", 0), 0u)
         << "old images go first";
-    const std::string head = "a=T,f=32,s=" + std::to_string(c.width) + ",v=" + std::to_string(c.height) +
-                             ",c=" + std::to_string(c.cols) + ",r=" + std::to_string(c.rows);
+    const std::string head = "\x1b_Ga=T,f=32,q=2,s=" + std::to_string(c.width) + ",v=" +
+                             std::to_string(c.height) + ",c=" + std::to_string(c.cols) + ",r=" + std::to_string(c.rows);
     EXPECT_NE(out.find(head), std::string::npos) << out.substr(0, 80);
     // The payload: chunks "\x1b_Gm=1;<base64>\x1b\\", each encoded on its own.
     std::vector<std::uint8_t> rgba;
@@ -191,11 +191,29 @@ TEST(TerminalGraphics, KittyImageCarriesTheFramebuffer) {
   }
 }
 
-TEST(TerminalGraphics, ItermImageLeavesTheBottomRowFree) {
+// iTerm gets an uncompressed RGBA TIFF, one cell row short of the area.
+TEST(TerminalGraphics, ItermImageCarriesTheFramebuffer) {
+  const rf::Framebuffer fb = test_card();
   GraphicsTarget t;
   t.form = GraphicsForm::Iterm;
-  const std::string out = rf::render_graphics(test_card(), t);
-  EXPECT_EQ(out.rfind("\x1b[1;1H\x1b]1337;File=inline=1;width=80;height=24;", 0), 0u) << out.substr(0, 60);
+  const std::string out = rf::render_graphics(fb, t);
+  const std::string head = "\x1b[1;1H\x1b]1337;File=inline=1;width=80;height=24;preserveAspectRatio=0:";
+  ASSERT_EQ(out.rfind(head, 0), 0u) << out.substr(0, 60);
+  const auto end = out.find('\a', head.size());
+  ASSERT_NE(end, std::string::npos);
+  const auto tiff = base64_decode(out.substr(head.size(), end - head.size()));
+  // 640 pixels by 24 rows of 15.
+  const int w = 640, h = 360;
+  ASSERT_GE(tiff.size(), static_cast<std::size_t>(8 + w * h * 4));
+  EXPECT_EQ(std::string(tiff.begin(), tiff.begin() + 4), std::string("II*\0", 4));
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t k = static_cast<std::size_t>(8 + (y * w + x) * 4);
+      const rf::Rgb e = expected_at(fb, x, y, w, h);
+      if (tiff[k] != e.r || tiff[k + 1] != e.g || tiff[k + 2] != e.b) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 // The visible text of one mosaic row: escape sequences removed, code points counted.

@@ -13,7 +13,7 @@ namespace {
 
 // A whole pass as the entry screens would form it.
 Design make_design(double F1, double F2, double RH, double RL, int order, char load_type = 'S',
-               char letter = 0, double X = 0) {
+                   char letter = 0, double X = 0) {
   Design s;
   const Band b = band_quantities(F1, F2);
   s.load_type = load_type;
@@ -41,7 +41,7 @@ int error_number(auto&& f) {
   return 0;
 }
 
-TEST(BandQuantities, EdgesInEitherOrder) {
+TEST(WidebandBandQuantities, EdgesInEitherOrder) {
   struct Case {
     double F1, F2, BW, FO, Q0;
   } cases[] = {
@@ -59,19 +59,19 @@ TEST(BandQuantities, EdgesInEitherOrder) {
   }
 }
 
-TEST(BandQuantities, FailuresCarryTheConsoleNumbers) {
+TEST(WidebandBandQuantities, FailuresCarryTheConsoleNumbers) {
   EXPECT_EQ(error_number([] { band_quantities(15, 15); }), rf::err::division_by_zero);
   EXPECT_EQ(error_number([] { band_quantities(-10, 20); }), rf::err::illegal_function_call);
 }
 
-TEST(LoadQ, EachComponentAgainstItsPort) {
+TEST(WidebandLoadQ, EachComponentAgainstItsPort) {
   const double FO = 14.142135623730951, RH = 50, RL = 12.5;
   const double w0 = 2 * M_PI * FO * 1e6;
   struct Case {
     char letter, load_type;
     double X, expected;
   } cases[] = {
-      {'L', 'S', 120, w0 * 120e-9 / RL},          // series L reactance over RL
+      {'L', 'S', 120, w0 * 120e-9 / RL},           // series L reactance over RL
       {'C', 'S', 1000, 1 / (w0 * 1000e-12) / RL},  // series C reactance over RL
       {'L', 'P', 500, RH / (w0 * 500e-9)},         // RH over shunt L reactance
       {'C', 'P', 200, RH * w0 * 200e-12},          // RH times shunt C susceptance
@@ -86,19 +86,19 @@ TEST(LoadQ, EachComponentAgainstItsPort) {
   }
 }
 
-TEST(LoadQ, QuarterOfQ0IsTheLimitForAReactiveLoad) {
+TEST(WidebandLoadQ, QuarterOfQ0IsTheLimitForAReactiveLoad) {
   const Single Q0 = 2;
   EXPECT_TRUE(load_Q_too_small(0.5, Q0));
   EXPECT_TRUE(load_Q_too_small(0.1, Q0));
   EXPECT_FALSE(load_Q_too_small(0.5001, Q0));
 }
 
-TEST(OrderFromTyped, RoundsToTheFourOrders) {
+TEST(WidebandOrderFromTyped, RoundsToTheFourOrders) {
   struct Case {
     double typed;
     int order;
-  } cases[] = {{-5, 4}, {1, 4}, {4, 4}, {6, 4},     {6.01, 8},  {8, 8},   {9, 8},
-               {10, 8}, {10.5, 12}, {14, 12}, {14.5, 16}, {16, 16}, {100, 16}};
+  } cases[] = {{-5, 4}, {1, 4},     {4, 4},   {6, 4},     {6.01, 8}, {8, 8},   {9, 8},
+               {10, 8}, {10.5, 12}, {14, 12}, {14.5, 16}, {16, 16},  {100, 16}};
   for (const Case& c : cases) EXPECT_EQ(order_from_typed(c.typed), c.order) << c.typed;
 }
 
@@ -112,7 +112,7 @@ struct Worked {
   double tol_Q, tol_dB, tol_vswr;
 };
 
-TEST(Search, WorkedDesignsConvergeToTheirFigures) {
+TEST(WidebandSearch, WorkedDesignsConvergeToTheirFigures) {
   const Worked cases[] = {
       {"resistive order 4", 4, 0, 0, 0.99, 0.99, 0.05, 0, 1.25, 1, 0.01, 0.005, 0.01},
       {"series 120 nH order 4", 4, 'L', 120, 1.15, 0.85, 0.07, 0.02, 1.29, 1.15, 0.01, 0.005, 0.01},
@@ -134,7 +134,7 @@ TEST(Search, WorkedDesignsConvergeToTheirFigures) {
   }
 }
 
-TEST(Search, ResistiveLoadHasEqualQsAndNoLeastLoss) {
+TEST(WidebandSearch, ResistiveLoadHasEqualQsAndNoLeastLoss) {
   for (int order : {4, 8, 12, 16}) {
     const Design s = make_design(10, 20, 50, 12.5, order);
     const SearchResult r = search_source_decrement(s);
@@ -147,7 +147,7 @@ TEST(Search, ResistiveLoadHasEqualQsAndNoLeastLoss) {
   }
 }
 
-TEST(Search, NoTransformationOrAStepUpFailsForPrecision) {
+TEST(WidebandSearch, NoTransformationOrAStepUpFailsForPrecision) {
   for (double RL : {50.0, 100.0}) {
     const SearchResult r = search_source_decrement(make_design(10, 20, 50, RL, 4));
     EXPECT_FALSE(r.converged) << RL;
@@ -155,14 +155,14 @@ TEST(Search, NoTransformationOrAStepUpFailsForPrecision) {
   }
 }
 
-TEST(Search, FailsAtTheLatestAfterFiftyOneIterations) {
+TEST(WidebandSearch, FailsAtTheLatestAfterFiftyOneIterations) {
   // A huge ratio over a narrow band cannot be reached.
   const SearchResult r = search_source_decrement(make_design(14, 14.001, 1e6, 1, 16));
   EXPECT_FALSE(r.converged);
   EXPECT_LE(r.iterations, 51);
 }
 
-TEST(Prototype, TurningForASeriesInductorKeepsTheAchievedRatio) {
+TEST(WidebandPrototype, TurningForASeriesInductorKeepsTheAchievedRatio) {
   Design series = make_design(10, 20, 50, 12.5, 8, 'S', 'L', 120);
   Design shunt = series;
   shunt.load_type = 'P';
@@ -176,7 +176,7 @@ TEST(Prototype, TurningForASeriesInductorKeepsTheAchievedRatio) {
   EXPECT_NEAR((a.g[series.n] * a.g[2 * series.n + 1]).value(), series.qL.value(), 1e-6);
 }
 
-TEST(Prototype, ResistiveLoadTurnsWhileTheLetterIsL) {
+TEST(WidebandPrototype, ResistiveLoadTurnsWhileTheLetterIsL) {
   Design carried = make_design(10, 20, 50, 12.5, 4, 'S', 'L', 0);
   Design fresh = make_design(10, 20, 50, 12.5, 4, 'S', 0, 0);
   Network a, b;
@@ -216,7 +216,7 @@ std::vector<ComponentRow> design_table(const Design& s) {
   return component_table(r.net, s);
 }
 
-TEST(Realisation, WorkedTablesInBothForms) {
+TEST(WidebandRealisation, WorkedTablesInBothForms) {
   expect_table(design_table(make_design(10, 20, 50, 12.5, 4)),
                {{"RH =", 50, " OHM"},
                 {"CP =", 224, "  PF"},
@@ -235,14 +235,14 @@ TEST(Realisation, WorkedTablesInBothForms) {
                1, "series 120 nH");
 }
 
-TEST(Realisation, ValuesAreRoundedToThreeDecimals) {
+TEST(WidebandRealisation, ValuesAreRoundedToThreeDecimals) {
   for (const ComponentRow& r : design_table(make_design(10, 20, 50, 12.5, 8))) {
     const double v = r.value.value() * 1000.0;
     EXPECT_NEAR(v, std::round(v), 1e-3 * std::max(1.0, v / 1e4)) << r.label;
   }
 }
 
-TEST(Realisation, LetterLGivesTheResonantDualsOfTheCpFirstForm) {
+TEST(WidebandRealisation, LetterLGivesTheResonantDualsOfTheCpFirstForm) {
   const Design cp_first = make_design(10, 20, 50, 12.5, 8);
   Design lp_first = cp_first;
   lp_first.letter = 'L';
@@ -261,7 +261,7 @@ TEST(Realisation, LetterLGivesTheResonantDualsOfTheCpFirstForm) {
   EXPECT_EQ(a[2].label, "LS =");
 }
 
-TEST(Realisation, TheLoadsOwnComponentStandsInItsPlace) {
+TEST(WidebandRealisation, TheLoadsOwnComponentStandsInItsPlace) {
   struct Case {
     char load_type, letter;
     double X;
@@ -269,9 +269,9 @@ TEST(Realisation, TheLoadsOwnComponentStandsInItsPlace) {
     bool last;  // row 4 of the last section, else row 1 of the first
     const char* label;
   } cases[] = {
-      {'S', 'L', 120, 4, true, "LS ="}, {'S', 'L', 100, 12, true, "LS ="},
-      {'S', 'L', 60, 16, true, "LS ="},  {'P', 'L', 400, 4, false, "LP ="},
-      {'P', 'L', 800, 8, false, "LP ="}, {'P', 'C', 200, 4, false, "CP ="},
+      {'S', 'L', 120, 4, true, "LS ="},   {'S', 'L', 100, 12, true, "LS ="},
+      {'S', 'L', 60, 16, true, "LS ="},   {'P', 'L', 400, 4, false, "LP ="},
+      {'P', 'L', 800, 8, false, "LP ="},  {'P', 'C', 200, 4, false, "CP ="},
       {'P', 'C', 100, 16, false, "CP ="},
   };
   for (const Case& c : cases) {
@@ -284,7 +284,7 @@ TEST(Realisation, TheLoadsOwnComponentStandsInItsPlace) {
   }
 }
 
-TEST(Realisation, OrderSixteenHasEighteenRows) {
+TEST(WidebandRealisation, OrderSixteenHasEighteenRows) {
   const auto table = design_table(make_design(10, 20, 50, 12.5, 16));
   ASSERT_EQ(table.size(), 18u);
   EXPECT_EQ(table.front().label, "RH =");
@@ -300,7 +300,7 @@ namespace {
 
 // Extreme and odd entries end in a converged design with finite figures, a
 // failed search, or a numbered run-time error; never in inf or NaN.
-TEST(WholeDesign, OddEntriesFailOnlyInTheConsolesWay) {
+TEST(WidebandWholeDesign, OddEntriesFailOnlyInTheConsolesWay) {
   const double bands[][2] = {{10, 20}, {1e-6, 2e-6}, {1, 1e30}, {-10, -20}, {14, 14.0001}, {1e-30, 1e30}};
   const double ports[][2] = {{50, 12.5}, {1e30, 1e-30}, {-50, 12.5}, {50, -12.5}, {1e6, 1}, {50, 49.99}};
   const double values[] = {0, 1e-3, 1, 120, 1e9, -5};

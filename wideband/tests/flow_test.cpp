@@ -42,7 +42,7 @@ class PauseWatch : public rf::HeadlessBackend {
   rf::Screen last_;
 };
 
-TEST(PrecisionMessage, HeldForAboutThreeSecondsThenANewPass) {
+TEST(WidebandPrecisionMessage, HeldForAboutThreeSecondsThenANewPass) {
   for (const char* RL : {"50", "100"}) {
     PauseWatch b({"S", BAND_10_20, "R", "50", enter, RL, enter, "4", enter, "p"});
     rf::Console con(b);
@@ -50,10 +50,11 @@ TEST(PrecisionMessage, HeldForAboutThreeSecondsThenANewPass) {
     const rf::RunResult r = rf::run_program(con, wideband_main);
     EXPECT_EQ(r.kind, rf::RunResult::Kind::ScriptEnded);
     ASSERT_TRUE(b.at_pause.has_value()) << RL;
-    expect_texts(*b.at_pause, {
-                                  {10, 11, 14, 1, "RL/RS RATIO OR RIPPLE IS TOO SMALL FOR AVAILABLE PRECISION"},
-                                  {12, 15, 14, 1, "INCREASE BW OR CHANGE TRANSFORMATION SPECIFICATION"},
-                              });
+    expect_texts(*b.at_pause,
+                 {
+                     {10, 11, 14, 1, "RL/RS RATIO OR RIPPLE IS TOO SMALL FOR AVAILABLE PRECISION"},
+                     {12, 15, 14, 1, "INCREASE BW OR CHANGE TRANSFORMATION SPECIFICATION"},
+                 });
     // The pause reads no key: the "p" typed ahead is still waiting.
     EXPECT_EQ(b.keys_at_pause, 1u);
     EXPECT_NEAR(b.slept, 3.0, 1e-6);
@@ -63,7 +64,7 @@ TEST(PrecisionMessage, HeldForAboutThreeSecondsThenANewPass) {
   }
 }
 
-TEST(ErrorTrap, EqualBandEdgesDivideByZero) {
+TEST(WidebandErrorTrap, EqualBandEdgesDivideByZero) {
   auto s = run({"S", "15", enter, "15", enter});
   expect_texts(s->screen(), {
                                 {8, 32, 30, 0, " *** ERROR *** "},
@@ -75,7 +76,7 @@ TEST(ErrorTrap, EqualBandEdgesDivideByZero) {
   expect_text(t->screen(), {11, 22, 12, 0, "          Division by Zero          "});
 }
 
-TEST(ErrorTrap, ArmedAgainInEveryPass) {
+TEST(WidebandErrorTrap, ArmedAgainInEveryPass) {
   // "Y" starts a new pass at the opening menu; a second failure is trapped too.
   auto s = run({"S", "15", enter, "15", enter, "y"});
   expect_text(s->screen(), {8, 27, 14, 0, " BROADBAND MATCHING MENU "});
@@ -90,7 +91,7 @@ TEST(ErrorTrap, ArmedAgainInEveryPass) {
   EXPECT_TRUE(blank_row_part(u->screen(), 11, 1, 80));
 }
 
-TEST(ErrorTrap, PrinterFaultAbandonsThePass) {
+TEST(WidebandErrorTrap, PrinterFaultAbandonsThePass) {
   rf::HeadlessBackend b({"S", BAND_10_20, "R", PORTS_50_12, "4", enter, enter, "Y"});
   b.printer_error = rf::err::out_of_paper;
   rf::Console con(b);
@@ -101,7 +102,7 @@ TEST(ErrorTrap, PrinterFaultAbandonsThePass) {
   EXPECT_TRUE(b.printed_jobs.empty());
 }
 
-TEST(Passes, AnotherCalculationStartsAFreshPass) {
+TEST(WidebandPasses, AnotherCalculationStartsAFreshPass) {
   for (int k : {int('y'), enter}) {
     rf::HeadlessBackend b({"S", BAND_10_20, "R", PORTS_50_12, "4", enter, enter, enter});
     b.push_key(k);
@@ -111,7 +112,7 @@ TEST(Passes, AnotherCalculationStartsAFreshPass) {
   }
 }
 
-TEST(Passes, WaysOutOfTheFinalPrompt) {
+TEST(WidebandPasses, WaysOutOfTheFinalPrompt) {
   auto n = run({"S", BAND_10_20, "R", PORTS_50_12, "4", enter, enter, "n", "N"});
   EXPECT_EQ(n->result.kind, rf::RunResult::Kind::Ended);
   EXPECT_EQ(n->screen().visible.at(12, 40).attr, rf::make_attribute(15, 0));
@@ -127,16 +128,18 @@ TEST(Passes, WaysOutOfTheFinalPrompt) {
   EXPECT_TRUE(whole_background(p->screen(), 0));
 }
 
-TEST(Passes, TheLetterIsCarriedIntoAResistivePass) {
+TEST(WidebandPasses, TheLetterIsCarriedIntoAResistivePass) {
   // First pass: series 120 nH, LP-first; second: resistive, still LP-first.
-  auto s = run({"S", BAND_10_20, "X", "L", "120", enter, PORTS_50_12, "4", enter, enter, "n", "y",
-                "S", BAND_10_20, "R", PORTS_50_12, "4", enter});
+  auto s = run({"S", BAND_10_20, "X", "L", "120", enter, PORTS_50_12, "4", enter, enter, "n", "y", "S",
+                BAND_10_20, "R", PORTS_50_12, "4", enter});
   expect_text(s->screen(), {6, 32, 11, 0, " RESISTIVE LOAD "});
   expect_text(s->screen(), {10, 40, 15, 11, " .993 "});
 
-  auto t = run({"S", BAND_10_20, "X", "L", "120", enter, PORTS_50_12, "4", enter, enter, "n", "y",
-                "S", BAND_10_20, "R", PORTS_50_12, "4", enter, enter});
-  expect_texts(t->screen(), {{5, 30, 0, 11, "LP ="}, {6, 30, 0, 11, "CS ="}, {7, 30, 0, 11, "CP ="}, {8, 30, 0, 11, "LS ="}});
+  auto t = run({"S", BAND_10_20, "X", "L", "120", enter, PORTS_50_12, "4", enter, enter, "n", "y", "S",
+                BAND_10_20, "R", PORTS_50_12, "4", enter, enter});
+  expect_texts(
+      t->screen(),
+      {{5, 30, 0, 11, "LP ="}, {6, 30, 0, 11, "CS ="}, {7, 30, 0, 11, "CP ="}, {8, 30, 0, 11, "LS ="}});
   // The resonant duals at FO of the CP-first form's CP 223.546 pF and CS 906.491 pF.
   const double w0 = 2 * M_PI * std::sqrt(200.0) * 1e6;
   EXPECT_NEAR(std::stod(t->screen().row_text(5, 35, 50)), 1e9 / (w0 * w0 * 223.546e-12), 0.01);
@@ -145,16 +148,18 @@ TEST(Passes, TheLetterIsCarriedIntoAResistivePass) {
 
   // The first pass of a run has no letter: CP-first.
   auto u = run({"S", BAND_10_20, "R", PORTS_50_12, "4", enter, enter});
-  expect_texts(u->screen(), {{5, 30, 0, 11, "CP ="}, {6, 30, 0, 11, "LS ="}, {7, 30, 0, 11, "LP ="}, {8, 30, 0, 11, "CS ="}});
+  expect_texts(
+      u->screen(),
+      {{5, 30, 0, 11, "CP ="}, {6, 30, 0, 11, "LS ="}, {7, 30, 0, 11, "LP ="}, {8, 30, 0, 11, "CS ="}});
 
   // A capacitor pass sets the letter back to C.
-  auto v = run({"S", BAND_10_20, "X", "L", "120", enter, PORTS_50_12, "4", enter, enter, "n", "y",
-                "P", BAND_10_20, "X", "C", "200", enter, PORTS_50_12, "4", enter, enter, "n", "y",
-                "S", BAND_10_20, "R", PORTS_50_12, "4", enter, enter});
+  auto v = run({"S", BAND_10_20, "X", "L",         "120", enter, PORTS_50_12, "4", enter, enter, "n", "y",
+                "P", BAND_10_20, "X", "C",         "200", enter, PORTS_50_12, "4", enter, enter, "n", "y",
+                "S", BAND_10_20, "R", PORTS_50_12, "4",   enter, enter});
   expect_text(v->screen(), {5, 30, 0, 11, "CP ="});
 }
 
-TEST(Passes, OrderIsRoundedFromTheTypedValue) {
+TEST(WidebandPasses, OrderIsRoundedFromTheTypedValue) {
   struct Case {
     const char* typed;
     int rl_row;
@@ -165,7 +170,7 @@ TEST(Passes, OrderIsRoundedFromTheTypedValue) {
   }
 }
 
-TEST(Passes, OrderEightWorkedDesign) {
+TEST(WidebandPasses, OrderEightWorkedDesign) {
   auto s = run({"S", BAND_10_20, "R", PORTS_50_12, "8", enter});
   expect_texts(s->screen(), {
                                 {13, 40, 15, 11, " .0001 "},
@@ -174,7 +179,7 @@ TEST(Passes, OrderEightWorkedDesign) {
                             });
 }
 
-TEST(Passes, BandGivenHighEdgeFirst) {
+TEST(WidebandPasses, BandGivenHighEdgeFirst) {
   auto a = run({"S", "30", enter, "10", enter, "R", PORTS_50_12, "4", enter});
   auto b = run({"S", "10", enter, "30", enter, "R", PORTS_50_12, "4", enter});
   expect_text(a->screen(), {8, 40, 15, 11, " 17.321 MHZ"});

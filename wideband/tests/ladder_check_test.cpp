@@ -79,9 +79,9 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class LadderCheck : public ::testing::TestWithParam<Case> {};
+class WidebandLadderCheck : public ::testing::TestWithParam<Case> {};
 
-TEST_P(LadderCheck, PassBandLossAgreesWithTheReportedRipple) {
+TEST_P(WidebandLadderCheck, PassBandLossAgreesWithTheReportedRipple) {
   const Case& c = GetParam();
   Design s;
   const Band b = band_quantities(c.F1, c.F2);
@@ -125,25 +125,24 @@ TEST_P(LadderCheck, PassBandLossAgreesWithTheReportedRipple) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Designs, LadderCheck,
-    ::testing::Values(Case{"resistive_4", 10, 20, 50, 12.5, 4, 'S', 0, 0},
-                      Case{"resistive_8", 10, 20, 50, 12.5, 8, 'S', 0, 0},
-                      Case{"resistive_12", 10, 20, 50, 12.5, 12, 'S', 0, 0},
-                      Case{"resistive_16", 10, 20, 50, 12.5, 16, 'S', 0, 0},
-                      Case{"resistive_narrow_8", 3.5, 4, 200, 50, 8, 'P', 0, 0},
-                      Case{"resistive_lp_first_4", 10, 20, 50, 12.5, 4, 'S', 'L', 0},
-                      Case{"resistive_lp_first_12", 10, 20, 50, 12.5, 12, 'P', 'L', 0},
-                      Case{"series_L_4", 10, 20, 50, 12.5, 4, 'S', 'L', 120},
-                      Case{"series_L_8", 10, 20, 50, 12.5, 8, 'S', 'L', 120},
-                      Case{"series_L_12", 10, 20, 50, 12.5, 12, 'S', 'L', 100},
-                      Case{"series_L_16", 5, 15, 300, 50, 16, 'S', 'L', 300},
-                      Case{"shunt_L_4", 10, 20, 50, 12.5, 4, 'P', 'L', 400},
-                      Case{"shunt_L_12", 10, 20, 50, 12.5, 12, 'P', 'L', 800},
-                      Case{"shunt_C_8", 10, 20, 50, 12.5, 8, 'P', 'C', 100},
-                      Case{"shunt_C_16", 10, 20, 50, 12.5, 16, 'P', 'C', 100},
-                      Case{"series_C_8", 10, 20, 50, 12.5, 8, 'S', 'C', 1500}),
-    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Designs, WidebandLadderCheck,
+                         ::testing::Values(Case{"resistive_4", 10, 20, 50, 12.5, 4, 'S', 0, 0},
+                                           Case{"resistive_8", 10, 20, 50, 12.5, 8, 'S', 0, 0},
+                                           Case{"resistive_12", 10, 20, 50, 12.5, 12, 'S', 0, 0},
+                                           Case{"resistive_16", 10, 20, 50, 12.5, 16, 'S', 0, 0},
+                                           Case{"resistive_narrow_8", 3.5, 4, 200, 50, 8, 'P', 0, 0},
+                                           Case{"resistive_lp_first_4", 10, 20, 50, 12.5, 4, 'S', 'L', 0},
+                                           Case{"resistive_lp_first_12", 10, 20, 50, 12.5, 12, 'P', 'L', 0},
+                                           Case{"series_L_4", 10, 20, 50, 12.5, 4, 'S', 'L', 120},
+                                           Case{"series_L_8", 10, 20, 50, 12.5, 8, 'S', 'L', 120},
+                                           Case{"series_L_12", 10, 20, 50, 12.5, 12, 'S', 'L', 100},
+                                           Case{"series_L_16", 5, 15, 300, 50, 16, 'S', 'L', 300},
+                                           Case{"shunt_L_4", 10, 20, 50, 12.5, 4, 'P', 'L', 400},
+                                           Case{"shunt_L_12", 10, 20, 50, 12.5, 12, 'P', 'L', 800},
+                                           Case{"shunt_C_8", 10, 20, 50, 12.5, 8, 'P', 'C', 100},
+                                           Case{"shunt_C_16", 10, 20, 50, 12.5, 16, 'P', 'C', 100},
+                                           Case{"series_C_8", 10, 20, 50, 12.5, 8, 'S', 'C', 1500}),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace wideband

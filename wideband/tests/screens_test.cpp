@@ -20,7 +20,7 @@ void expect_corners(const rf::Screen& s, int top, int left, int bottom, int righ
   EXPECT_EQ(s.visible.at(top, left).attr, rf::make_attribute(fg, 0));
 }
 
-TEST(OpeningMenu, ShowsTheChoiceOfTerminatingImpedance) {
+TEST(WidebandOpeningMenu, ShowsTheChoiceOfTerminatingImpedance) {
   auto s = run({});
   EXPECT_EQ(s->result.kind, rf::RunResult::Kind::ScriptEnded);
   expect_texts(s->screen(), {
@@ -39,7 +39,7 @@ TEST(OpeningMenu, ShowsTheChoiceOfTerminatingImpedance) {
   EXPECT_FALSE(blank_row_part(s->screen(), 2, 23, 40));  // a credit line
 }
 
-TEST(OpeningMenu, OtherKeysAreIgnoredAndEscapeLeavesABlackScreen) {
+TEST(WidebandOpeningMenu, OtherKeysAreIgnoredAndEscapeLeavesABlackScreen) {
   auto s = run({"x", enter, f1, escape});
   EXPECT_EQ(s->result.kind, rf::RunResult::Kind::Ended);
   EXPECT_TRUE(whole_background(s->screen(), 0));
@@ -47,7 +47,7 @@ TEST(OpeningMenu, OtherKeysAreIgnoredAndEscapeLeavesABlackScreen) {
   EXPECT_EQ(s->screen().visible.at(12, 40).attr, rf::make_attribute(7, 0));
 }
 
-TEST(BandScreen, AsksBothEdgesAtTheSamePlace) {
+TEST(WidebandBandScreen, AsksBothEdgesAtTheSamePlace) {
   auto s = run({"s"});
   expect_texts(s->screen(), {
                                 {9, 26, 10, 0, " Enter Freq End Points [MHZ] "},
@@ -55,7 +55,7 @@ TEST(BandScreen, AsksBothEdgesAtTheSamePlace) {
                                 {16, 36, 15, 1, "F1 = "},
                             });
   expect_corners(s->screen(), 9, 19, 13, 61, 15);
-  EXPECT_TRUE(whole_background(s->screen(), 1) == false);  // the panel's black frame
+  EXPECT_FALSE(whole_background(s->screen(), 1));  // the panel's black frame
   EXPECT_EQ(s->screen().visible.at(20, 5).attr, rf::make_attribute(15, 1));
 
   auto s2 = run({"s", "10", enter});
@@ -63,7 +63,7 @@ TEST(BandScreen, AsksBothEdgesAtTheSamePlace) {
   EXPECT_TRUE(blank_row_part(s2->screen(), 16, 41, 53));
 }
 
-TEST(BandScreen, RefusedEntriesAreBlankedAndAskedAgain) {
+TEST(WidebandBandScreen, RefusedEntriesAreBlankedAndAskedAgain) {
   for (const char* refused : {"0", "", "abc", "  "}) {
     auto s = run({"P", "1234567", enter, refused, enter});
     // The first entry was taken; the refused one is blanked and F2 asked again.
@@ -78,7 +78,7 @@ TEST(BandScreen, RefusedEntriesAreBlankedAndAskedAgain) {
   expect_text(t->screen(), {16, 36, 15, 1, "F2 = "});
 }
 
-TEST(LoadScreen, AsksResistiveOrReactive) {
+TEST(WidebandLoadScreen, AsksResistiveOrReactive) {
   auto s = run({"S", "10", enter, "20", enter, escape, "q"});
   EXPECT_EQ(s->result.kind, rf::RunResult::Kind::ScriptEnded);  // no Escape here
   expect_texts(s->screen(), {
@@ -88,7 +88,7 @@ TEST(LoadScreen, AsksResistiveOrReactive) {
   expect_corners(s->screen(), 9, 18, 13, 62, 15);
 }
 
-TEST(ReactiveComponentScreen, OffersInductiveOrCapacitive) {
+TEST(WidebandReactiveComponentScreen, OffersInductiveOrCapacitive) {
   auto s = run({"S", "10", enter, "20", enter, "x"});
   expect_texts(s->screen(), {
                                 {10, 33, 15, 11, " L "},
@@ -102,14 +102,14 @@ TEST(ReactiveComponentScreen, OffersInductiveOrCapacitive) {
   EXPECT_EQ(s->screen().visible.at(1, 1).attr, rf::make_attribute(1, 1));
 }
 
-TEST(ReactiveComponentScreen, EscapeLeavesABlueScreen) {
+TEST(WidebandReactiveComponentScreen, EscapeLeavesABlueScreen) {
   auto s = run({"S", "10", enter, "20", enter, "X", escape});
   EXPECT_EQ(s->result.kind, rf::RunResult::Kind::Ended);
   EXPECT_TRUE(whole_background(s->screen(), 1));
   EXPECT_TRUE(blank_row_part(s->screen(), 10, 1, 80));
 }
 
-TEST(ComponentValueScreen, LabelFollowsLoadTypeAndLetter) {
+TEST(WidebandComponentValueScreen, LabelFollowsLoadTypeAndLetter) {
   struct Case {
     const char* type;
     const char* letter;
@@ -130,7 +130,7 @@ TEST(ComponentValueScreen, LabelFollowsLoadTypeAndLetter) {
   }
 }
 
-TEST(ImpedanceAndOrderScreens, LabelsAndFields) {
+TEST(WidebandImpedanceAndOrderScreens, LabelsAndFields) {
   auto high = run({"S", "10", enter, "20", enter, "R", "-", enter});
   expect_text(high->screen(), {11, 26, 0, 7, " HIGH IMPEDANCE PORT [OHMS] = "});
   EXPECT_TRUE(blank_row_part(high->screen(), 16, 38, 67));
@@ -151,7 +151,7 @@ TEST(ImpedanceAndOrderScreens, LabelsAndFields) {
 #define WORKED_RESISTIVE "S", "10", enter, "20", enter, "R", "50", enter, "12.5", enter
 #define WORKED_INDUCTOR "S", "10", enter, "20", enter, "X", "L", "120", enter, "50", enter, "12.5", enter
 
-TEST(ResultScreen, WorkedResistiveDesign) {
+TEST(WidebandResultScreen, WorkedResistiveDesign) {
   auto s = run({WORKED_RESISTIVE, "4", enter, escape, "n"});
   EXPECT_EQ(s->result.kind, rf::RunResult::Kind::ScriptEnded);  // Escape does nothing here
   expect_texts(s->screen(), {
@@ -180,7 +180,7 @@ TEST(ResultScreen, WorkedResistiveDesign) {
   expect_corners(s->screen(), 6, 18, 18, 62, 15);
 }
 
-TEST(ResultScreen, WorkedSeriesInductorDesign) {
+TEST(WidebandResultScreen, WorkedSeriesInductorDesign) {
   auto s = run({WORKED_INDUCTOR, "4", enter});
   expect_texts(s->screen(), {
                                 {6, 32, 11, 0, " REACTIVE LOAD "},
@@ -195,17 +195,18 @@ TEST(ResultScreen, WorkedSeriesInductorDesign) {
                             });
 }
 
-TEST(ResultScreen, TinyReactanceIsReportedResistive) {
+TEST(WidebandResultScreen, TinyReactanceIsReportedResistive) {
   // 5 nH in series with 12.5 ohm: QL / Q0 is far below 0.25.
   auto s = run({"S", "10", enter, "20", enter, "X", "L", "5", enter, "50", enter, "12.5", enter, "4", enter});
   expect_text(s->screen(), {6, 32, 11, 0, " RESISTIVE LOAD "});
   expect_text(s->screen(), {14, 40, 15, 11, " 0 "});
   // A value of half of 0.001 is an entry, but a resistive design.
-  auto t = run({"P", "10", enter, "20", enter, "X", "C", ".0005", enter, "50", enter, "12.5", enter, "4", enter});
+  auto t =
+      run({"P", "10", enter, "20", enter, "X", "C", ".0005", enter, "50", enter, "12.5", enter, "4", enter});
   expect_text(t->screen(), {6, 32, 11, 0, " RESISTIVE LOAD "});
 }
 
-TEST(ComponentScreen, OrderFourWorkedTable) {
+TEST(WidebandComponentScreen, OrderFourWorkedTable) {
   auto s = run({WORKED_RESISTIVE, "4", enter, enter});
   expect_texts(s->screen(), {
                                 {2, 31, 11, 0, " COMPONENT VALUES "},
@@ -227,7 +228,7 @@ TEST(ComponentScreen, OrderFourWorkedTable) {
   expect_corners(s->screen(), 2, 20, 12, 60, 15);
 }
 
-TEST(ComponentScreen, SeriesInductorGivesTheLpFirstForm) {
+TEST(WidebandComponentScreen, SeriesInductorGivesTheLpFirstForm) {
   auto s = run({WORKED_INDUCTOR, "4", enter, enter});
   expect_texts(s->screen(), {
                                 {5, 30, 0, 11, "LP ="},
@@ -242,7 +243,7 @@ TEST(ComponentScreen, SeriesInductorGivesTheLpFirstForm) {
                             });
 }
 
-TEST(ComponentScreen, PanelAndRowsByOrder) {
+TEST(WidebandComponentScreen, PanelAndRowsByOrder) {
   struct Case {
     const char* typed;
     int title_row, rl_row, prompt_row, top, bottom;
@@ -272,7 +273,7 @@ TEST(ComponentScreen, PanelAndRowsByOrder) {
   }
 }
 
-TEST(ComponentScreen, FinalPromptIsWrittenOverThePrinterPrompt) {
+TEST(WidebandComponentScreen, FinalPromptIsWrittenOverThePrinterPrompt) {
   auto s = run({WORKED_RESISTIVE, "16", enter, enter, "n"});
   expect_text(s->screen(), {23, 27, 11, 0, " "});
   expect_text(s->screen(), {23, 28, 14, 0, " ANOTHER CALCULATION (Y) "});
@@ -280,7 +281,7 @@ TEST(ComponentScreen, FinalPromptIsWrittenOverThePrinterPrompt) {
   expect_text(t->screen(), {12, 28, 14, 0, " ANOTHER CALCULATION (Y) "});
 }
 
-TEST(HelpScreen, ShowsTheSymbolsAndRestoresThePageExactly) {
+TEST(WidebandHelpScreen, ShowsTheSymbolsAndRestoresThePageExactly) {
   for (bool final_prompt : {false, true}) {
     auto before = final_prompt ? run({WORKED_RESISTIVE, "8", enter, enter, "n"})
                                : run({WORKED_RESISTIVE, "8", enter, enter});
@@ -302,13 +303,14 @@ TEST(HelpScreen, ShowsTheSymbolsAndRestoresThePageExactly) {
 
     auto after = final_prompt ? run({WORKED_RESISTIVE, "8", enter, enter, "n", f1, "junk", enter})
                               : run({WORKED_RESISTIVE, "8", enter, enter, f1, "junk", enter});
-    EXPECT_TRUE(after->screen().visible == before->screen().visible)
-        << "before:\n" << before->screen().dump() << "after:\n" << after->screen().dump();
+    EXPECT_TRUE(after->screen().visible == before->screen().visible) << "before:\n"
+                                                                     << before->screen().dump() << "after:\n"
+                                                                     << after->screen().dump();
     EXPECT_TRUE(after->backend.printed_jobs.empty());
   }
 }
 
-TEST(Printout, WholeTextOfTheWorkedDesign) {
+TEST(WidebandPrintout, WholeTextOfTheWorkedDesign) {
   auto s = run({WORKED_RESISTIVE, "4", enter, enter, "y"});
   const std::vector<std::string> expected = {
       "",

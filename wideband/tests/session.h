@@ -44,8 +44,9 @@ inline void expect_text(const rf::Screen& screen, const Text& t) {
     const std::uint8_t a = screen.visible.at(t.row, t.col + static_cast<int>(i)).attr;
     if (a != rf::make_attribute(t.fg, t.bg)) {
       ADD_FAILURE() << "row " << t.row << " col " << t.col + static_cast<int>(i) << " colours "
-                    << rf::attr_foreground(a) << " on " << rf::attr_background(a) << (rf::attr_blink(a) ? " blinking" : "")
-                    << ", expected " << t.fg << " on " << t.bg << " for \"" << t.text << "\"";
+                    << rf::attr_foreground(a) << " on " << rf::attr_background(a)
+                    << (rf::attr_blink(a) ? " blinking" : "") << ", expected " << t.fg << " on " << t.bg
+                    << " for \"" << t.text << "\"";
       break;
     }
   }
