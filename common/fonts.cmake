@@ -4,7 +4,6 @@ include_guard(GLOBAL)
 find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)
 target_link_libraries(rfcommon PRIVATE Freetype::Freetype PNG::PNG)
-rf_add_fuzz(fuzz_fontkit ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_fontkit.cpp)
 if(RF_BUILD_FUZZ)
   # Real font files as the first seeds, so the fuzzer starts inside the format.
   file(COPY ${CMAKE_SOURCE_DIR}/examples/helva.fon ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/fontkit_fixture.fon

@@ -112,7 +112,8 @@ bool scaled_round(Binary b, int k, std::uint64_t& out) {
 }
 
 // The complete decimal expansion of a double (at most 767 significant digits):
-// a = d0.d1d2... * 10^exp10. Used where the 128-bit path cannot reach.
+// a = d0.d1d2... * 10^exp10. A fallback for operands beyond the 128-bit path;
+// no single-precision or 32-bit integer value reaches it.
 struct Expansion {
   char digits[800];
   int count;

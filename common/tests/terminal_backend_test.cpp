@@ -148,7 +148,12 @@ class PtySession {
 constexpr const char* kEnterAlternate = "\x1b[?1049h";
 constexpr const char* kLeaveAlternate = "\x1b[?1049l";
 
-bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+::testing::AssertionResult exited_with(int status, int code) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == code) return ::testing::AssertionSuccess();
+  if (status == -1) return ::testing::AssertionFailure() << "still running";
+  if (WIFSIGNALED(status)) return ::testing::AssertionFailure() << "killed by signal " << WTERMSIG(status);
+  return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(status);
+}
 
 TEST(TerminalBackend, PresentWritesOnlyWhatChanged) {
   PtySession s(80, 25, [](const Link& link) {
