@@ -345,11 +345,11 @@ void format_number_field(std::string& out, double v, const Field& f) {
 void format_field(std::string& out, const PictureValue& value, const Field& f) {
   const auto& v = value.get();
   if (f.text) {
-    if (!std::holds_alternative<std::string>(v)) raise_error(13);  // type mismatch
+    if (!std::holds_alternative<std::string>(v)) raise_error(err::type_mismatch);
     out += std::get<std::string>(v);
     return;
   }
-  if (!std::holds_alternative<double>(v)) raise_error(13);
+  if (!std::holds_alternative<double>(v)) raise_error(err::type_mismatch);
   format_number_field(out, std::get<double>(v), f);
 }
 

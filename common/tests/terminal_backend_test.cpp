@@ -109,7 +109,8 @@ class PtySession {
 
   // The child's wait status once it has ended (reading its output meanwhile).
   int wait_exit() {
-    for (int i = 0; i < 200; ++i) {
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < until) {
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         reaped_ = true;
@@ -118,7 +119,11 @@ class PtySession {
         return status;
       }
       pollfd p{master_, POLLIN, 0};
-      if (::poll(&p, 1, 25) > 0) pump();
+      if (::poll(&p, 1, 25) > 0 && (p.revents & POLLIN)) {
+        pump();
+      } else {
+        ::usleep(10000);  // the pty hangs up a moment before the child can be reaped
+      }
     }
     return -1;
   }

@@ -23,6 +23,7 @@ inline constexpr int illegal_function_call = 5;
 inline constexpr int overflow = 6;
 inline constexpr int out_of_memory = 7;
 inline constexpr int subscript_out_of_range = 9;
+inline constexpr int type_mismatch = 13;
 inline constexpr int division_by_zero = 11;
 inline constexpr int out_of_string_space = 14;
 inline constexpr int device_timeout = 24;
