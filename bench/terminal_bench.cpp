@@ -49,13 +49,13 @@ void render(benchmark::State& state, rf::GraphicsForm form, int cols, int rows) 
 }
 
 void BM_Mosaic80x25(benchmark::State& s) { render(s, rf::GraphicsForm::Symbols, 80, 25); }
-void BM_Mosaic192x60(benchmark::State& s) { render(s, rf::GraphicsForm::Symbols, 192, 60); }
+void BM_Mosaic160x50(benchmark::State& s) { render(s, rf::GraphicsForm::Symbols, 160, 50); }
 void BM_Sixel80x25(benchmark::State& s) { render(s, rf::GraphicsForm::Sixel, 80, 25); }
 void BM_Sixel160x50(benchmark::State& s) { render(s, rf::GraphicsForm::Sixel, 160, 50); }
 void BM_Kitty80x25(benchmark::State& s) { render(s, rf::GraphicsForm::Kitty, 80, 25); }
 void BM_Iterm80x25(benchmark::State& s) { render(s, rf::GraphicsForm::Iterm, 80, 25); }
 BENCHMARK(BM_Mosaic80x25)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Mosaic192x60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mosaic160x50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sixel80x25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sixel160x50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Kitty80x25)->Unit(benchmark::kMillisecond);

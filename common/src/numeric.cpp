@@ -39,30 +39,8 @@ std::string standard_error_text(int number) {
   }
 }
 
-Num checked(double v) {
-  if (std::isnan(v)) raise_error(err::illegal_function_call);
-  if (std::isinf(v)) raise_error(err::overflow);
-  return Num(v);
-}
-
-Num operator/(Num a, Num b) {
-  if (b.value() == 0.0) raise_error(err::division_by_zero);
-  return checked(a.value() / b.value());
-}
-
-Single::Single(Num n) {
-  const double d = n.value();
-  if (std::isnan(d)) raise_error(err::illegal_function_call);
-  const float f = static_cast<float>(d);
-  if (std::isinf(f)) raise_error(err::overflow);
-  f_ = f;
-}
-
-Single::Single(double d) : Single(Num(d)) {}
-
-Num sqrt(Num x) {
-  if (x.value() < 0) raise_error(err::illegal_function_call);
-  return Num(std::sqrt(x.value()));
+void raise_nonfinite(double v) {
+  raise_error(std::isnan(v) ? err::illegal_function_call : err::overflow);
 }
 
 Num log(Num x) {
@@ -83,7 +61,6 @@ Num sin(Num x) { return checked(std::sin(x.value())); }
 Num cos(Num x) { return checked(std::cos(x.value())); }
 Num tan(Num x) { return checked(std::tan(x.value())); }
 Num atn(Num x) { return Num(std::atan(x.value())); }
-Num abs(Num x) { return Num(std::fabs(x.value())); }
 int sgn(Num x) { return x.value() > 0 ? 1 : (x.value() < 0 ? -1 : 0); }
 
 Num int_floor(Num x) { return Num(std::floor(x.value())); }

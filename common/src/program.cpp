@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
 
+#include "rf/chain.h"
 #include "rf/headless.h"
 #include "rf/numeric.h"
 #include "rf/terminal.h"
@@ -33,31 +33,6 @@ RunResult stop_with_error(Console& con, int number) {
   } catch (const RunError&) {
   }
   return r;
-}
-
-std::string program_folder() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.parent_path().string();
-}
-
-// The program to chain to: beside the running executable first, then on PATH.
-std::string locate_program(const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
-  const std::string here = program_folder();
-  if (!here.empty() && ::access((here + "/" + name).c_str(), X_OK) == 0) return here + "/" + name;
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    const std::size_t colon = dirs.find(':', start);
-    std::string d = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (d.empty()) d = ".";
-    if (::access((d + "/" + name).c_str(), X_OK) == 0) return d + "/" + name;
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
-  return {};
 }
 
 }  // namespace
@@ -101,7 +76,7 @@ int terminal_main(const char* program_name, ProgramMain main) {
     case RunResult::Kind::ScriptEnded: return 0;
     case RunResult::Kind::Stopped: return 1;
     case RunResult::Kind::Chained: {
-      const std::string path = locate_program(result.chained_to);
+      const std::string path = find_program(result.chained_to).value_or(std::string());
       if (!path.empty()) {
         char* argv[] = {const_cast<char*>(result.chained_to.c_str()), nullptr};
         ::execv(path.c_str(), argv);

@@ -198,6 +198,9 @@ double now_seconds(clockid_t clock) {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// Pages are compared as bytes.
+static_assert(sizeof(Page) == sizeof(Cell) * kRows * kCols && sizeof(Cell) == 2);
+
 class TerminalBackend final : public Backend {
  public:
   TerminalBackend() {
@@ -223,11 +226,21 @@ class TerminalBackend final : public Backend {
 
   void present(const Screen& screen, const Framebuffer& fb, DisplayMode mode) override {
     if (!g_open) return;
+    // The console presents before every poll: most calls find nothing new.
+    const bool same_text = std::memcmp(&screen.visible, &model_, sizeof model_) == 0 &&
+                           screen.cursor_shown == model_cursor_ && screen.row == model_row_ &&
+                           screen.col == model_col_;
+    if (mode == DisplayMode::Text && model_mode_ == mode && same_text && text_current_) return;
+    if (mode == DisplayMode::Graphics && model_mode_ == mode && graphics_current_ &&
+        std::memcmp(fb.pixels.data(), model_fb_.pixels.data(), fb.pixels.size()) == 0)
+      return;
     CursesSection cs;
-    model_ = screen.visible;
-    model_cursor_ = screen.cursor_shown;
-    model_row_ = screen.row;
-    model_col_ = screen.col;
+    if (!same_text) {
+      model_ = screen.visible;
+      model_cursor_ = screen.cursor_shown;
+      model_row_ = screen.row;
+      model_col_ = screen.col;
+    }
     if (mode == DisplayMode::Graphics && (model_mode_ != mode || fb.pixels != model_fb_.pixels)) {
       model_fb_ = fb;
       graphics_current_ = false;
@@ -280,7 +293,7 @@ class TerminalBackend final : public Backend {
     } else {
       return std::nullopt;
     }
-    const int min_bits = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
+    const char32_t lowest = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;  // shorter forms are overlong
     wtimeout(stdscr, kUtf8WaitMs);
     std::optional<char32_t> result;
     for (;;) {
@@ -292,7 +305,7 @@ class TerminalBackend final : public Backend {
       }
       cp = (cp << 6) | static_cast<char32_t>(c & 0x3F);
       if (--more == 0) {
-        if (cp >= static_cast<char32_t>(min_bits) && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) result = cp;
+        if (cp >= lowest && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) result = cp;
         break;
       }
     }

@@ -60,7 +60,12 @@ void append_cursor_to(std::string& out, int row, int col) {
 // The sequences of every protocol, whatever the terminal in use claims: the
 // caller has already decided what the terminal can show.
 ChafaTermInfo* full_term_info() {
-  static ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+  static ChafaTermInfo* info = [] {
+    // One thread: a page is small, and a process that forks after drawing
+    // (the printer command, a test) must not inherit a half-copied pool.
+    chafa_set_n_threads(1);
+    return chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+  }();
   return info;
 }
 
@@ -152,6 +157,7 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
 
   const std::vector<std::uint8_t> rgba = scaled_rgba(fb, img_w, img_h);
 
+  ChafaTermInfo* term_info = full_term_info();
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_pixel_mode(config, pixel_mode(target.form));
   chafa_canvas_config_set_geometry(config, cols, image_rows);
@@ -175,7 +181,7 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
   ChafaCanvas* canvas = chafa_canvas_new(config);
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), img_w, img_h,
                                img_w * 4);
-  GString* printed = chafa_canvas_print(canvas, full_term_info());
+  GString* printed = chafa_canvas_print(canvas, term_info);
   const std::string_view body(printed->str, printed->len);
 
   std::string out;
@@ -259,7 +265,8 @@ MosaicColours mosaic_colours(const TerminalTraits& t, int curses_colours) {
 }
 
 CellArea graphics_area(int term_cols, int term_rows) {
-  const int cols = std::max(80, std::min(term_cols, term_rows * 80 / 25));
+  // Beyond twice the screen a picture gains little and costs more to draw.
+  const int cols = std::clamp(std::min(term_cols, term_rows * 80 / 25), 80, 160);
   return {cols, cols * 25 / 80};
 }
 

@@ -230,14 +230,14 @@ TEST(TerminalBackend, KeysBecomeConsoleCodes) {
       {"overlong form", "\xC0\xAF" "c", 99},
   };
   const int n = static_cast<int>(std::size(cases));
-  PtySession s(80, 25, [n](const Link& link) {
+  PtySession s(80, 25, [count = n](const Link& link) {
     auto be = rf::open_terminal_backend("t");
     if (!be) return 9;
     rf::Screen scr;
     rf::Framebuffer fb;
     be->present(scr, fb, rf::DisplayMode::Text);
     link.report(0);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < count; ++i) {
       int k = 0;
       for (int polls = 0; polls < 400 && k == 0; ++polls) k = be->poll_key();
       link.report(k);

@@ -355,7 +355,7 @@ TEST(TerminalGraphics, AreaKeepsTheScreenShape) {
   };
   const Case cases[] = {
       {80, 25, 80, 25}, {100, 25, 80, 25}, {80, 60, 80, 25},  {160, 50, 160, 50},
-      {200, 60, 192, 60}, {100, 30, 96, 30}, {60, 20, 80, 25},
+      {170, 60, 160, 50}, {300, 100, 160, 50}, {100, 30, 96, 30}, {60, 20, 80, 25},
   };
   for (const auto& c : cases) {
     const auto a = rf::graphics_area(c.term_cols, c.term_rows);

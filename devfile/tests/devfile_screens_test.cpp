@@ -178,7 +178,7 @@ TEST_F(Devfile, SEntryPassWritesTheFileAndChainsBackWithStatusOne) {
   EXPECT_EQ(blk.single(rf::SharedBlock::breakdown).value(), 30.0f);
 }
 
-TEST_F(Devfile, ParameterScreensAndTheirConfirmations) {
+TEST_F(Devfile, ParameterScreenQuestions) {
   const struct {
     const char* kind;
     const char* p;

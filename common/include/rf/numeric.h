@@ -85,13 +85,26 @@ class Num {
 constexpr bool operator==(Num a, Num b) { return a.value() == b.value(); }
 constexpr auto operator<=>(Num a, Num b) { return a.value() <=> b.value(); }
 
-// Raises overflow when an expression left the finite reals.
-Num checked(double v);
+// The out-of-line half of `checked`: NaN is error 5, infinity error 6.
+[[noreturn]] void raise_nonfinite(double v);
+
+// Raises overflow when an expression left the finite reals. Inline, because
+// every operation of every formula passes through it.
+inline Num checked(double v) {
+  if (!std::isfinite(v)) [[unlikely]]
+    raise_nonfinite(v);
+  return Num(v);
+}
 
 inline Num operator+(Num a, Num b) { return checked(a.value() + b.value()); }
 inline Num operator-(Num a, Num b) { return checked(a.value() - b.value()); }
 inline Num operator*(Num a, Num b) { return checked(a.value() * b.value()); }
-Num operator/(Num a, Num b);  // error 11 on a zero divisor
+// Error 11 on a zero divisor.
+inline Num operator/(Num a, Num b) {
+  if (b.value() == 0.0) [[unlikely]]
+    raise_error(err::division_by_zero);
+  return checked(a.value() / b.value());
+}
 inline Num operator-(Num a) { return Num(-a.value()); }
 inline Num operator+(Num a) { return a; }
 
@@ -104,8 +117,11 @@ inline Num& Num::operator/=(Num o) { return *this = *this / o; }
 class Single {
  public:
   constexpr Single() = default;
-  Single(Num n);     // NOLINT: rounds to nearest, error 6 when too large
-  Single(double d);  // NOLINT
+  Single(Num n) : Single(n.value()) {}  // NOLINT: rounds to nearest, error 6 when too large
+  Single(double d) : f_(static_cast<float>(d)) {  // NOLINT
+    if (!std::isfinite(f_)) [[unlikely]]
+      raise_nonfinite(std::isnan(d) ? d : HUGE_VAL);
+  }
   Single(int i) : Single(Num(i)) {}  // NOLINT
 
   float value() const { return f_; }
@@ -125,7 +141,11 @@ inline Num::Num(Single s) : v_(s.value()) {}
 // Comparisons of stored values go through Num, so Single, Num and literals mix.
 
 // Functions of the console, each raising its error outside its domain.
-Num sqrt(Num x);         // error 5 for x < 0
+inline Num sqrt(Num x) {  // error 5 for x < 0
+  if (x.value() < 0) [[unlikely]]
+    raise_error(err::illegal_function_call);
+  return Num(std::sqrt(x.value()));
+}
 Num log(Num x);          // natural logarithm; error 5 for x <= 0
 Num exp(Num x);          // error 6 when too large
 Num pow(Num x, Num y);   // x ^ y: error 11 for 0 ^ negative, 5 for negative ^ fraction
@@ -133,7 +153,7 @@ Num sin(Num x);
 Num cos(Num x);
 Num tan(Num x);
 Num atn(Num x);          // arctangent, radians
-Num abs(Num x);
+inline Num abs(Num x) { return Num(std::fabs(x.value())); }
 inline Num sq(Num x) { return x * x; }
 int sgn(Num x);
 

@@ -57,7 +57,8 @@ bool reply_reports_sixel(std::string_view reply);
 MosaicColours mosaic_colours(const TerminalTraits& t, int curses_colours);
 
 // The cells the picture covers in a terminal of term_cols x term_rows: the
-// largest area of the screen's 80 : 25 shape that fits, at least 80 x 25.
+// largest area of the screen's 80 : 25 shape that fits, from 80 x 25 up to
+// 160 x 50.
 struct CellArea {
   int cols, rows;
 };
