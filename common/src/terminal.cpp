@@ -34,7 +34,7 @@ namespace {
 
 // How long an empty poll waits for a key, in milliseconds: short enough that
 // a poll "never waits", long enough that a loop of polls sleeps.
-constexpr int kPollWaitMs = 15;
+constexpr int kPollWaitMs = 20;
 // How long a lone Escape waits for the rest of a key sequence.
 constexpr int kEscapeDelayMs = 25;
 // How long the rest of a UTF-8 character may take to arrive.
