@@ -2,7 +2,7 @@
 # Installs the Debian packages the suite needs to build and test.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev libchafa-dev libfreetype-dev libpng-dev
-          libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev tmux)
+          libglib2.0-dev libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev tmux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

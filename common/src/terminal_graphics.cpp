@@ -122,11 +122,11 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
   const int cols = std::max(1, target.cols);
   const int rows = std::max(1, target.rows);
 
-  // Pixel size of the image handed over. A mosaic is scaled by chafa itself.
-  // iTerm scales the image into the cells, so it gets the framebuffer at
-  // about its own size. A sixel image is drawn pixel for
-  // pixel, so it is made to measure, one row short of the area: a picture
-  // that touches the bottom row would scroll the screen.
+  // Pixel size of the image handed over. A mosaic is scaled by chafa itself;
+  // kitty and iTerm scale the image into the cells, so they get the
+  // framebuffer at about its own size. A sixel image is drawn pixel for pixel,
+  // so it is made to measure, one row short of the area: a picture that
+  // touches the bottom row would scroll the screen.
   int cell_w = 8, cell_h = 8, img_w = kGraphicsWidth, img_h = kGraphicsHeight;
   int image_rows = rows;
   switch (target.form) {
