@@ -127,13 +127,13 @@ bool FontKit::load_one(const Registered& r) {
   return true;
 }
 
-int FontKit::load_fonts(std::string_view spec) {
+int FontKit::load_fonts(std::string_view wanted) {
   int added = 0;
   std::size_t start = 0;
-  while (start <= spec.size()) {
-    const std::size_t slash = spec.find('/', start);
+  while (start <= wanted.size()) {
+    const std::size_t slash = wanted.find('/', start);
     const std::string_view item =
-        spec.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        wanted.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     std::string compact;
     for (char ch : item)
       if (ch != ' ' && ch != '\t') compact += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

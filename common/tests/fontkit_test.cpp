@@ -85,7 +85,7 @@ TEST(FontKit, RealCoordinatesRoundHalvesToEven) {
 
 TEST(FontKit, LoadSpecificationPicksAndOrders) {
   struct Case {
-    const char* spec;
+    const char* wanted;
     int loaded;
     int first_height;  // of loaded font 1
   };
@@ -97,10 +97,10 @@ TEST(FontKit, LoadSpecificationPicksAndOrders) {
       {"", 0, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.wanted);
     rf::FontKit kit;
     kit.register_fonts(kFixture);
-    EXPECT_EQ(kit.load_fonts(c.spec), c.loaded);
+    EXPECT_EQ(kit.load_fonts(c.wanted), c.loaded);
     if (c.loaded) {
       EXPECT_EQ(kit.loaded_face(1).height, c.first_height);
     }

@@ -62,10 +62,10 @@ class FontKit {
   // The same for a file already in memory.
   int register_fonts_from_memory(std::string bytes);
 
-  // Loads registered fonts by a specification: items separated by "/", each
+  // Loads registered fonts by a load list: items separated by "/", each
   // "n<number>" naming a registered font (blanks and case ignored). Items
   // naming no registered font are skipped. Returns how many were loaded.
-  int load_fonts(std::string_view spec);
+  int load_fonts(std::string_view wanted);
 
   // Selects loaded font n; a number above the count wraps: (n - 1) mod count + 1.
   void select_font(Num n);
