@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -15,6 +16,7 @@ struct Case {
   double tR1, tR2, tR3, piR1, piR2, piR3;
   double tol;  // the figures are quoted to one decimal
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class AttenuatorFigures : public ::testing::TestWithParam<Case> {};
 

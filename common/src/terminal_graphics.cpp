@@ -3,6 +3,7 @@
 #include <chafa.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -27,6 +28,82 @@ std::vector<std::uint8_t> scaled_rgba(const Framebuffer& fb, int w, int h) {
       *p++ = 255;
     }
   }
+  return out;
+}
+
+// Colour numbers of the framebuffer scaled to w x h by taking the nearest
+// pixel.
+std::vector<std::uint8_t> scaled_indices(const Framebuffer& fb, int w, int h) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  std::vector<int> src_x(static_cast<std::size_t>(w));
+  for (int x = 0; x < w; ++x) src_x[static_cast<std::size_t>(x)] = x * kGraphicsWidth / w;
+  std::uint8_t* p = out.data();
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = &fb.pixels[static_cast<std::size_t>(y * kGraphicsHeight / h) * kGraphicsWidth];
+    for (int x = 0; x < w; ++x) *p++ = row[src_x[static_cast<std::size_t>(x)]] & 15;
+  }
+  return out;
+}
+
+// One run of a sixel character, counted when that is shorter.
+void append_sixel_run(std::string& out, char c, int n) {
+  if (n > 3) {
+    out += '!';
+    out += std::to_string(n);
+    out += c;
+  } else {
+    out.append(static_cast<std::size_t>(n), c);
+  }
+}
+
+// A sixel image of the framebuffer scaled to w x h (h whole bands of six),
+// with the sixteen colour registers holding the palette itself. Written here
+// rather than by chafa 1.12, whose generated palette blends the few pixels of
+// a colour into a neighbour when one colour fills most of the page (cyan
+// labels on the blue field came out pale green). Sixteen registers also suit
+// a terminal that has no more.
+std::string sixel_image(const Framebuffer& fb, int w, int h) {
+  const std::vector<std::uint8_t> idx = scaled_indices(fb, w, h);
+  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ";" + std::to_string(h);
+  auto percent = [](int v) { return std::to_string((v * 100 + 127) / 255); };
+  for (int c = 0; c < 16; ++c) {
+    const Rgb& p = kPalette[static_cast<std::size_t>(c)];
+    out += "#" + std::to_string(c) + ";2;" + percent(p.r) + ";" + percent(p.g) + ";" + percent(p.b);
+  }
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(w));
+  for (int top = 0; top < h; top += 6) {
+    const int band_rows = std::min(6, h - top);
+    const std::uint8_t* band = &idx[static_cast<std::size_t>(top) * static_cast<std::size_t>(w)];
+    std::array<bool, 16> present{};
+    for (int i = 0; i < band_rows * w; ++i) present[band[i]] = true;
+    bool first = true;
+    for (int c = 0; c < 16; ++c) {
+      if (!present[static_cast<std::size_t>(c)]) continue;
+      std::fill(bits.begin(), bits.end(), std::uint8_t{0});
+      int end = 0;
+      for (int b = 0; b < band_rows; ++b) {
+        const std::uint8_t* row = band + static_cast<std::ptrdiff_t>(b) * w;
+        for (int x = 0; x < w; ++x)
+          if (row[x] == c) {
+            bits[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(bits[static_cast<std::size_t>(x)] | (1 << b));
+            end = std::max(end, x + 1);
+          }
+      }
+      if (!first) out += '$';  // back to the band's start for the next colour
+      first = false;
+      out += '#';
+      out += std::to_string(c);
+      for (int x = 0; x < end;) {
+        const std::uint8_t v = bits[static_cast<std::size_t>(x)];
+        int n = 1;
+        while (x + n < end && bits[static_cast<std::size_t>(x + n)] == v) ++n;
+        append_sixel_run(out, static_cast<char>('?' + v), n);
+        x += n;
+      }
+    }
+    if (top + 6 < h) out += '-';
+  }
+  out += "\x1b\\";
   return out;
 }
 
@@ -132,14 +209,18 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
   switch (target.form) {
     case GraphicsForm::Symbols:
       break;
-    case GraphicsForm::Sixel:
+    case GraphicsForm::Sixel: {
       image_rows = std::max(1, rows - 1);
       cell_w = std::clamp(target.cell_width, 1, 64);
       cell_h = std::clamp(target.cell_height, 1, 128);
       img_w = cols * cell_w;
       img_h = image_rows * cell_h;
       img_h = std::max(6, img_h - img_h % 6);  // whole sixel bands
-      break;
+      std::string out;
+      append_cursor_to(out, 1, 1);
+      out += sixel_image(fb, img_w, img_h);
+      return out;
+    }
     case GraphicsForm::Kitty: {
       std::string out(kKittyDeleteImages);
       append_cursor_to(out, 1, 1);

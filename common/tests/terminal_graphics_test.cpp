@@ -150,6 +150,40 @@ TEST(TerminalGraphics, SixelImageShowsTheFramebufferPixelForPixel) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A schematic page: a blue field with thin lines and small labels in a few
+// colours, each a tiny share of the pixels. Every colour must keep its own
+// value, not be blended with its neighbours (cyan shown as pale green).
+TEST(TerminalGraphics, SixelKeepsSparseColoursExact) {
+  rf::Framebuffer fb;
+  fb.clear(1);
+  const int inks[] = {15, 11, 10, 12, 14, 13, 7, 9};
+  for (int k = 0; k < 8; ++k) {
+    const int y0 = 20 + k * 40;
+    for (int x = 30; x < 600; ++x) fb.set(x, y0, 15);                       // a wire
+    for (int y = y0 + 4; y < y0 + 12; ++y)
+      for (int x = 40 + k * 60; x < 40 + k * 60 + 24; x += 2) fb.set(x, y, inks[k]);  // a label
+  }
+  GraphicsTarget t;
+  t.form = GraphicsForm::Sixel;
+  t.cell_width = 12;
+  t.cell_height = 23;
+  const auto img = decode_sixel(rf::render_graphics(fb, t));
+  ASSERT_TRUE(img);
+  ASSERT_EQ(img->width, 960);
+  ASSERT_EQ(img->height, 552);
+  std::string wrong;
+  for (int y = 0; y < img->height; ++y)
+    for (int x = 0; x < img->width; ++x) {
+      const rf::Rgb want = expected_at(fb, x, y, img->width, img->height);
+      const rf::Rgb got = img->at(x, y);
+      if (!same_colour(got, want) && wrong.size() < 400)
+        wrong += "(" + std::to_string(x) + "," + std::to_string(y) + ") " + std::to_string(got.r) + "," +
+                 std::to_string(got.g) + "," + std::to_string(got.b) + " for " + std::to_string(want.r) + "," +
+                 std::to_string(want.g) + "," + std::to_string(want.b) + "\n";
+    }
+  EXPECT_EQ(wrong, "");
+}
+
 // Kitty gets the framebuffer itself as RGBA; the terminal scales it into the cells.
 TEST(TerminalGraphics, KittyImageCarriesTheFramebuffer) {
   const rf::Framebuffer fb = test_card();
