@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "rf/chain.h"
 #include "rf/program.h"
@@ -96,22 +95,7 @@ int terminal_session_main(rf::ProgramMain main) {
   terminal.close();
   g_terminal = nullptr;
 
-  switch (result.kind) {
-    case rf::RunResult::Kind::Ended: return result.status;
-    case rf::RunResult::Kind::ScriptEnded: return 0;
-    case rf::RunResult::Kind::Stopped: return 1;
-    case rf::RunResult::Kind::Chained: {
-      const auto path = rf::find_program(result.chained_to);
-      if (path) {
-        char* argv[] = {const_cast<char*>(result.chained_to.c_str()), nullptr};
-        ::execv(path->c_str(), argv);
-      }
-      std::fprintf(stderr, "rfdesk4: cannot start %s: %s\n", result.chained_to.c_str(),
-                   path ? std::strerror(errno) : "not found");
-      return 1;
-    }
-  }
-  return 0;
+  return rf::carry_out("rfdesk4", result);
 }
 
 }  // namespace rfdesk4

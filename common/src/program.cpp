@@ -71,6 +71,10 @@ int terminal_main(const char* program_name, ProgramMain main) {
   restore_terminal();
   backend.reset();
 
+  return carry_out(program_name, result);
+}
+
+int carry_out(const char* program_name, const RunResult& result) {
   switch (result.kind) {
     case RunResult::Kind::Ended: return result.status;
     case RunResult::Kind::ScriptEnded: return 0;

@@ -32,6 +32,11 @@ struct RunResult {
 // program as the console does: its standard text, a key, the end.
 RunResult run_program(Console& con, ProgramMain main);
 
+// What an executable does once its program has run in the terminal and the
+// terminal is restored: the exit status, or the chained program started in
+// its place (a message and 1 when that cannot be done).
+int carry_out(const char* program_name, const RunResult& result);
+
 // The main() of an executable: checks for a terminal, opens it, runs the
 // program, restores the terminal on every way out, and carries out a chain.
 int terminal_main(const char* program_name, ProgramMain main);
