@@ -41,6 +41,9 @@ std::vector<ComponentRow> component_table(const Network& net, const Design& desi
     e[n - 1 + k] = g[n - 1 + k] * design.RH / omegaB;
   }
 
+  // The pF scale as the single-precision constant 1E12; 1E9 is exact anyway.
+  const Num pF(1e12f);
+
   std::vector<ComponentRow> rows;
   rows.reserve(static_cast<std::size_t>(2 * n + 2));
   auto add = [&rows](const char* label, Num v, const char* unit) {
@@ -51,14 +54,14 @@ std::vector<ComponentRow> component_table(const Network& net, const Design& desi
     const Single a1 = e[n - 1 + k], a2 = e[k], a3 = u[k], a4 = e[k + n];
     if (design.letter == 'L') {
       add("LP =", a1 * 1e9, "  NH");
-      add("CS =", a2 * 1e12, "  PF");
-      add("CP =", a3 * 1e12, "  PF");
+      add("CS =", a2 * pF, "  PF");
+      add("CP =", a3 * pF, "  PF");
       add("LS =", a4 * 1e9, "  NH");
     } else {
-      add("CP =", w / a1 * 1e12, "  PF");
+      add("CP =", w / a1 * pF, "  PF");
       add("LS =", w / a2 * 1e9, "  NH");
       add("LP =", w / a3 * 1e9, "  NH");
-      add("CS =", w / a4 * 1e12, "  PF");
+      add("CS =", w / a4 * pF, "  PF");
     }
   }
   add("RL =", design.RH / g[2 * n + 1], " OHM");

@@ -242,6 +242,30 @@ TEST(WidebandRealisation, ValuesAreRoundedToThreeDecimals) {
   }
 }
 
+// The pF scale is the program's single-precision constant 1E12 (999999995904),
+// not 10^12 exactly; these values lie on a rounding boundary of the third
+// decimal, where the two differ.
+TEST(WidebandRealisation, PicofaradScaleIsASinglePrecisionConstant) {
+  struct Case {
+    double F1, F2, RH, RL;
+    int order;
+    char load_type, letter;
+    std::size_t row;
+    const char* label;
+    double value;
+  } cases[] = {
+      {5, 9.014, 421, 27.4, 16, 'S', 0, 16, "CS =", 4358.639},     // CP-first, w / a4
+      {2, 2.141, 268.23, 13.6, 8, 'P', 0, 8, "CS =", 8342.634},    // CP-first, w / a4
+      {7.826, 13, 269.6, 99, 8, 'S', 'L', 2, "CS =", 91.946},      // LP-first, a2
+  };
+  for (const Case& c : cases) {
+    const auto table = design_table(make_design(c.F1, c.F2, c.RH, c.RL, c.order, c.load_type, c.letter));
+    ASSERT_GT(table.size(), c.row);
+    EXPECT_EQ(table[c.row].label, c.label);
+    EXPECT_EQ(table[c.row].value.value(), Single(c.value).value()) << c.F1 << " " << c.F2 << " row " << c.row;
+  }
+}
+
 TEST(WidebandRealisation, LetterLGivesTheResonantDualsOfTheCpFirstForm) {
   const Design cp_first = make_design(10, 20, 50, 12.5, 8);
   Design lp_first = cp_first;
