@@ -85,9 +85,11 @@ TwoPort y_to_s(const TwoPort& Y) {
   const Polar BC{Num(B.mag) * C.mag, Num(B.arg) + C.arg};
   const Polar AD{Num(A.mag) * D.mag, Num(A.arg) + D.arg};
 
+  // P cos Q and P sin Q are terms of the sums below, not stored values: each
+  // real and imaginary part is rounded to a single once, as a whole.
   const SinCos q = sin_cos(Q), ab = sin_cos(AB.arg), bc = sin_cos(BC.arg), ad = sin_cos(AD.arg);
-  const Single PcosQ = Num(P) * q.c;
-  const Single PsinQ = Num(P) * q.s;
+  const Num PcosQ = Num(P) * q.c;
+  const Num PsinQ = Num(P) * q.s;
   const Polar delta = polar_of(Num(AB.mag) * ab.c - PcosQ, Num(AB.mag) * ab.s - PsinQ);
   const Polar N11 = polar_of(Num(BC.mag) * bc.c + PcosQ, Num(BC.mag) * bc.s + PsinQ);
   const Polar N22 = polar_of(Num(AD.mag) * ad.c + PcosQ, Num(AD.mag) * ad.s + PsinQ);

@@ -124,7 +124,10 @@ bool TextReader::at_end() {
 }
 
 std::string TextReader::read_raw_item(bool& quoted) {
-  if (at_end()) raise_error(err::input_past_end);
+  // Blanks before an item are skipped, line ends are not: an empty line is an
+  // empty item. Only the end of the file itself is past the end.
+  for (int c = peek(); c == ' ' || c == '\t'; c = peek()) get();
+  if (peek() == kEof) raise_error(err::input_past_end);
   std::string item;
   quoted = false;
   auto keep = [&item](int c) {
@@ -174,7 +177,9 @@ Single TextReader::read_number() {
 
 TextWriter::TextWriter(const std::string& path) : path_(path) {
   const auto [dir, name] = split_path(path);
-  if (name.empty()) raise_error(err::bad_file_name);
+  // A name with nothing before its extension (".DAT") is no file name the
+  // programs mean to write: on this file system it would be a hidden file.
+  if (name.empty() || name.front() == '.') raise_error(err::bad_file_name);
   std::error_code ec;
   if (!dir.empty() && !fs::is_directory(dir, ec)) raise_error(err::path_not_found);
   if (fs::is_directory(path, ec)) raise_error(err::path_file_access_error);

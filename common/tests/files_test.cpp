@@ -48,7 +48,7 @@ class Files : public ::testing::Test {
 };
 
 TEST_F(Files, ReadsItemsAcrossCommasAndLines) {
-  write("A.TUB", "\"3-500Z, Eimac\" ,  4000 ,.5\r\n-1.25E+02\r\n\r\n  text item  ,7x\r\n,\n");
+  write("A.TUB", "\"3-500Z, Eimac\" ,  4000 ,.5\r\n-1.25E+02\r\n  text item  ,7x\r\n,\n\r\nlast\r\n");
   rf::TextReader r("A.TUB");
   EXPECT_EQ(r.read_text(), "3-500Z, Eimac");
   EXPECT_EQ(r.read_number().value(), 4000.0f);
@@ -57,6 +57,9 @@ TEST_F(Files, ReadsItemsAcrossCommasAndLines) {
   EXPECT_EQ(r.read_text(), "text item");
   EXPECT_EQ(r.read_number().value(), 7.0f);  // up to the first character that does not fit
   EXPECT_EQ(r.read_number().value(), 0.0f);  // an empty item
+  EXPECT_EQ(r.read_text(), "");              // and the one after the comma
+  EXPECT_EQ(r.read_text(), "");              // an empty line is an empty item
+  EXPECT_EQ(r.read_text(), "last");
   EXPECT_EQ(error_of([&] { r.read_number(); }), rf::err::input_past_end);
 }
 
@@ -104,6 +107,8 @@ TEST_F(Files, WritesFieldFormAndReplacesAtomically) {
   EXPECT_EQ(read("DEV.DAT"), "\"MRF901\",.5,-12,1E+07\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
   EXPECT_EQ(error_of([] { rf::TextWriter w("NOSUCHDIR/X.DAT"); }), rf::err::path_not_found);
+  EXPECT_EQ(error_of([] { rf::TextWriter w(".DAT"); }), rf::err::bad_file_name);
+  EXPECT_EQ(error_of([] { rf::TextWriter w("DATA/.DAT"); }), rf::err::bad_file_name);
 }
 
 TEST_F(Files, WildcardsIgnoreCase) {

@@ -332,6 +332,19 @@ TEST_F(Devfile, NameRules) {
   }
 }
 
+TEST_F(Devfile, EmptyNameIsABadFileName) {
+  rf::HeadlessBackend hb;
+  rf::Console hc(hb);
+  hb.keys({"s"});
+  jf_device(hb);
+  hb.keys({"y"});
+  s_values(hb);
+  hb.keys({"y", enter});
+  EXPECT_EQ(rf::run_program(hc, devfile_main).kind, Kind::ScriptEnded);
+  EXPECT_EQ(hc.screen().row_text(11, 22, 57), "           Bad File Name            ") << hc.screen().dump();
+  EXPECT_FALSE(fs::exists("DATA/.DAT"));
+}
+
 TEST_F(Devfile, DataFileCreatedThenPauseThenAnotherFile) {
   b.keys({"s"});
   jf_device(b);

@@ -117,6 +117,9 @@ TEST_F(WorkingFolder, DataPrefixFromDatCfg) {
   EXPECT_EQ(devfile::read_data_prefix(), "C:\\RF\\");
   spit("DAT.CFG", "\"\"\r\n");
   EXPECT_EQ(devfile::read_data_prefix(), "");
+  // An empty first line is an empty prefix, whatever follows it.
+  spit("DAT.CFG", "\r\nDATA/\r\n");
+  EXPECT_EQ(devfile::read_data_prefix(), "");
   spit("DAT.CFG", "");
   EXPECT_EQ(error_of([] { devfile::read_data_prefix(); }), rf::err::input_past_end);
   fs::remove("DAT.CFG");

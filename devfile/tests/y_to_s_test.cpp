@@ -108,3 +108,24 @@ TEST(YToS, AgreesWithTheComplexConversionOfRealTransistors) {
     }
   }
 }
+
+// Each real and imaginary part of delta, N11 and N22 is one sum rounded once;
+// rounding P cos Q or P sin Q on its own moves the fifth decimal of these.
+TEST(YToS, SumsAreRoundedOnceAsAWhole) {
+  const struct {
+    TwoPort Y;
+    TwoPort S;
+  } cases[] = {
+      {twoport(0.02861, -62.8, 0.00529, 49.2, 0.03389, 32.4, 0.02021, 168.2),
+       twoport(2.30416, 138.3, -2.16471, 77.3, -13.86802, 60.5, 16.09159, -10)},
+      {twoport(0.03993, -12, 0.04745, 68, 0.03646, -30.6, 0.00969, 60.4),
+       twoport(1.77433, 130.9, -2.44738, 146.1, -1.88053, 47.5, 2.89335, 89.1)},
+      {twoport(0.00127, 11, 0.01892, -78, 0.01966, -38.3, 0.02649, -139.2),
+       twoport(3.96645, -93, -4.41667, -66.5, -4.58942, -26.8, 3.98833, 15.2)},
+  };
+  for (const auto& c : cases) {
+    const TwoPort S = y_to_s(c.Y);
+    for (std::size_t i = 0; i < 8; ++i)
+      EXPECT_EQ(S[i].value(), c.S[i].value()) << "Y11 " << c.Y[0].value() << ", item " << 11 + i;
+  }
+}

@@ -27,10 +27,11 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   // A text item: up to a comma or the line end, enclosing quotes removed.
+  // Blanks before it are skipped; an empty line is an empty item.
   std::string read_text();
   // A number item, by the input rule; 0 when the item holds no number.
   Single read_number();
-  bool at_end();  // nothing but blanks and line ends left
+  bool at_end();  // nothing but blanks and line ends left (the reader skips them)
 
  private:
   std::string read_raw_item(bool& quoted);
@@ -47,7 +48,9 @@ using FieldValue = std::variant<Single, std::string>;
 // never leaves half a file or destroys the old one.
 class TextWriter {
  public:
-  explicit TextWriter(const std::string& path);  // error 75/76 when it cannot be created
+  // Error 64 for a name that is empty before its extension, 76 for a missing
+  // folder, 75 when it cannot be created.
+  explicit TextWriter(const std::string& path);
   ~TextWriter();                                 // without commit(): the target is untouched
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
