@@ -1,6 +1,5 @@
 #include "tube_data.h"
 
-#include <optional>
 
 #include "rf/files.h"
 
@@ -49,8 +48,7 @@ TubeData read_tube_file(const std::string& path) {
 void load_tube_data(TubeData& tube, const std::string& typed_name) {
   // The extension is always appended, also to a name that already has one.
   const std::string name = typed_name + ".TUB";
-  const std::optional<std::string> found = rf::find_file_nocase(name);
-  tube = read_tube_file(found ? *found : name);
+  tube = read_tube_file(name);
 }
 
 }  // namespace triode

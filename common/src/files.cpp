@@ -91,7 +91,14 @@ std::optional<std::string> find_file_nocase(const std::string& path) {
 
 TextReader::TextReader(const std::string& path) {
   const auto found = find_file_nocase(path);
-  if (!found) raise_error(err::file_not_found);
+  if (!found) {
+    // A folder in the name that does not exist is a path error, not a missing file.
+    const auto [dir, name] = split_path(path);
+    std::error_code ec;
+    if (!dir.empty() && !find_file_nocase(dir.substr(0, dir.size() - 1)) && !fs::is_directory(dir, ec))
+      raise_error(err::path_not_found);
+    raise_error(err::file_not_found);
+  }
   std::error_code ec;
   if (fs::is_directory(*found, ec)) raise_error(err::path_file_access_error);
   f_ = std::fopen(found->c_str(), "rb");

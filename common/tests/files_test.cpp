@@ -65,6 +65,7 @@ TEST_F(Files, ReadsItemsAcrossCommasAndLines) {
 
 TEST_F(Files, MissingFileAndCaseOfNames) {
   EXPECT_EQ(error_of([] { rf::TextReader r("NONE.TUB"); }), rf::err::file_not_found);
+  EXPECT_EQ(error_of([] { rf::TextReader r("NODIR/NONE.TUB"); }), rf::err::path_not_found);
   write("tube.tub", "1\n");
   rf::TextReader r("TUBE.TUB");
   EXPECT_EQ(r.read_number().value(), 1.0f);

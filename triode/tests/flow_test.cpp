@@ -146,6 +146,7 @@ TEST(TriodeFlow, LoadErrorsRestartAtTheDataFileScreen) {
   const std::vector<Case> cases = {
       {"missing file", "NOPE", "", "           File Not Found           "},
       {"name typed with .TUB", "FIX.TUB", "", "           File Not Found           "},
+      {"folder that does not exist", "NODIR/FIX", "", "           Path not Found           "},
       {"fewer than 81 fields", "BAD", short_file, nullptr},
   };
   for (const Case& c : cases) {

@@ -117,6 +117,7 @@ TEST_F(TubeFiles, FailedLoadsRaiseTheirErrorAndKeepTheOldTube) {
       {"EMPTY", rf::err::input_past_end},
       {"MISSING", rf::err::file_not_found},
       {"GOOD.TUB", rf::err::file_not_found},  // looks for GOOD.TUB.TUB
+      {"NODIR/GOOD", rf::err::path_not_found},
   };
   for (const Case& c : cases) {
     TubeData t;
