@@ -63,6 +63,7 @@ Place low_z_page(Netdraw& s) {
   s.con.color(14, 0);
   s.con.locate(12, 30);
   s.con.print_line("LOADING MAIN PROGRAM");
+  s.con.present();  // the chain replaces the program before any further poll
   try {
     rf::chain_to(kMainProgram, s.block);
   } catch (const rf::RunError& e) {

@@ -32,12 +32,14 @@ class RecordingBackend : public rf::HeadlessBackend {
     rf::HeadlessBackend::present(s, fb, mode);
     if (mode != rf::DisplayMode::Graphics) {
       if (frames.empty() || frames.back().mode != mode) frames.push_back({mode, {}});
+      last_text_row12 = s.row_text(12);
       return;
     }
     if (frames.empty() || frames.back().mode != mode || frames.back().fb.pixels != fb.pixels)
       frames.push_back({mode, fb});
   }
   std::vector<Frame> frames;
+  std::string last_text_row12;  // row 12 of the text screen as last shown
 };
 
 // Runs in a scratch folder with its own settings: where the block goes, where
@@ -187,6 +189,10 @@ TEST_F(NetdrawRun, EscReturnsToTheMainProgramWithTheBlockUntouched) {
     EXPECT_EQ(con.mode(), rf::DisplayMode::Text);
     EXPECT_EQ(con.screen().row_text(12).substr(29, 20), "LOADING MAIN PROGRAM");
     EXPECT_EQ(con.screen().visible.at(12, 30).attr, 14);  // yellow on black
+    // The user sees it before the main program takes over.
+    ASSERT_FALSE(b.frames.empty());
+    ASSERT_EQ(b.frames.back().mode, rf::DisplayMode::Text);
+    EXPECT_EQ(b.last_text_row12.substr(29, 20), "LOADING MAIN PROGRAM");
     for (int row = 1; row <= 25; ++row)
       if (row != 12) {
         EXPECT_EQ(con.screen().row_text(row).find_first_not_of(' '), std::string::npos) << row;

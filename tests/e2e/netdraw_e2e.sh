@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# netdraw started from rfdesk4 in a real terminal: both pages (and their
+# PNG pictures), keys that change nothing, Esc back to rfdesk4, and a run
+# without the main program.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+bin=${RF_BIN:?set RF_BIN to the folder of the built programs}
+examples=$(cd "$here/../../examples" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$examples"/. "$work"/
+unset RFDESK_BLOCK
+
+fail() {
+  echo "FAIL: $*" >&2
+  E2E_FAILS=$((E2E_FAILS + 1))
+}
+# Waits up to 5 s for a file.
+wait_file() {
+  local i
+  for i in $(seq 50); do
+    [[ -s $1 ]] && return 0
+    sleep 0.1
+  done
+  fail "no file $1"
+  return 1
+}
+# A 640 x 350 PNG: the signature, then the width and height of IHDR.
+is_page_png() {
+  local head
+  head=$(od -An -tx1 -N24 "$1" | tr -d ' \n')
+  [[ $head == 89504e470d0a1a0a0000000d49484452000002800000015e ]] || fail "$1 is no 640 x 350 PNG ($head)"
+}
+
+png=$work/png
+e2e_start n "$work" env RFDESK_PNG_DIR="$png" "$bin/rfdesk4"
+e2e_expect n "RFDESK4  RF DESIGN SUITE"
+e2e_keys n :s
+wait_file "$png/netdraw-page1.png" && is_page_png "$png/netdraw-page1.png"
+[[ -e $png/netdraw-page2.png ]] && fail "page 2 drawn before Enter"
+if e2e_screen n | grep -qF "RFDESK4  RF DESIGN SUITE"; then fail "the menu is still on the screen"; fi
+first=$(e2e_screen n)
+
+# Keys other than Enter and Esc change nothing.
+e2e_keys n :x F1 Up Tab
+[[ -e $png/netdraw-page2.png ]] && fail "a key other than Enter turned the page"
+[[ $(e2e_screen n) == "$first" ]] || fail "a key other than Enter changed the screen"
+
+e2e_keys n Enter
+wait_file "$png/netdraw-page2.png" && is_page_png "$png/netdraw-page2.png"
+cmp -s "$png/netdraw-page1.png" "$png/netdraw-page2.png" && fail "page 2 looks like page 1"
+sleep 0.5
+[[ $(e2e_screen n) != "$first" ]] || fail "page 2 shows as page 1"
+
+# Enter again: page 1 once more, drawn exactly as the first time.
+cp "$png/netdraw-page1.png" "$work/first-page1.png"
+rm "$png/netdraw-page1.png"
+e2e_keys n Enter
+wait_file "$png/netdraw-page1.png" && cmp -s "$png/netdraw-page1.png" "$work/first-page1.png" ||
+  fail "page 1 drawn differently the second time"
+
+# Esc from page 2 goes straight back to the main program.
+e2e_keys n Enter
+rm -f "$png/netdraw-page1.png"
+e2e_keys n Escape
+e2e_expect n "RETURN FROM NETDRAW"
+e2e_expect n "The shared block came back."
+[[ -e $png/netdraw-page1.png ]] && fail "Esc on page 2 passed page 1"
+e2e_keys n Enter
+e2e_expect n "RFDESK4  RF DESIGN SUITE"
+e2e_stop n
+
+# Without the main program: one line says so, a key ends the run.
+solo=$work/solo
+mkdir -p "$solo"
+cp "$bin/netdraw" "$solo/"
+e2e_start s "$work" env PATH=/usr/bin:/bin "$solo/netdraw"
+sleep 0.5
+e2e_keys s Escape
+e2e_expect s "LOADING MAIN PROGRAM"
+e2e_expect s "Cannot start the main program rfdesk4 (File not found). Press a key to end."
+e2e_keys s :a
+e2e_expect s "[exited 1]"
+e2e_stop s
+
+e2e_finish
