@@ -4,7 +4,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 bin=${RF_BIN:?set RF_BIN to the folder of the built programs}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; e2e_cleanup' EXIT
 
 e2e_start at "$work" "$bin/atten"
 e2e_expect at "LEVEL OF ATTENUATION IN dB IF KNOWN?"

@@ -7,7 +7,7 @@ source "$here/lib.sh"
 bin=${RF_BIN:?set RF_BIN to the folder of the built programs}
 examples=$(cd "$here/../../examples" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; e2e_cleanup' EXIT
 cp -r "$examples"/. "$work"/
 unset RFDESK_BLOCK
 

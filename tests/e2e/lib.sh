@@ -64,6 +64,9 @@ e2e_status() {
   if [[ -n $last ]]; then echo "${last//[\[\]]/}"; else echo running; fi
 }
 
+# For the scripts' EXIT trap: the private server goes, however the script ends.
+e2e_cleanup() { _tmux kill-server 2>/dev/null || true; }
+
 e2e_stop() { _tmux kill-session -t "$1" 2>/dev/null || true; }
 
 e2e_finish() {

@@ -12,7 +12,7 @@ source "$here/lib.sh"
 demo=${1:-${RF_BIN:+$RF_BIN/term_demo}}
 [[ -n $demo && -x $demo ]] || { echo "term_demo not found (give its path or set RF_BIN)" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"; _tmux kill-server 2>/dev/null' EXIT
+trap 'rm -rf "$work"; e2e_cleanup' EXIT
 
 fail() {
   echo "FAIL: $*" >&2

@@ -5,7 +5,7 @@
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${RF_BIN:?set RF_BIN to the folder of the built programs}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; e2e_cleanup' EXIT
 cp "$here"/../../examples/*.TUB "$work"/
 export RFDESK_PRINTER="$work/report.txt"
 source "$here/lib.sh"

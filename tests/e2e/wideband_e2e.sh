@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 bin=${RF_BIN:?set RF_BIN to the folder of the built programs}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; e2e_cleanup' EXIT
 # A new user: an empty working folder, no printer setting.
 unset RFDESK_PRINTER
 export HOME="$work"
