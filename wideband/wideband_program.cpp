@@ -124,7 +124,7 @@ Place calculate(rf::Console& con, Program& p) {
 Place precision_message(rf::Console& con) {
   con.color(14, 1);
   con.print_at(10, 11, "RL/RS RATIO OR RIPPLE IS TOO SMALL FOR AVAILABLE PRECISION");
-  con.print_at(12, 15, "INCREASE BW OR CHANGE TRANSFORMATION SPECIFICATION");
+  con.print_at(12, 15, kPrecisionAdvice);
   // Long enough to be read; no key is taken meanwhile.
   con.pause(3.0);
   return Place::NewPass;

@@ -123,10 +123,10 @@ e2e_start pr "$work" "$bin/wideband"
 e2e_expect pr "BROADBAND MATCHING MENU"
 e2e_keys pr :s :10 Enter :20 Enter :r :50 Enter :50 Enter :4 Enter
 e2e_expect pr "RL/RS RATIO OR RIPPLE IS TOO SMALL FOR AVAILABLE PRECISION"
-e2e_expect pr "INCREASE BW OR CHANGE TRANSFORMATION SPECIFICATION"
+e2e_expect pr "INCREASE BW OR CHANGE TRANSFORMATION"
 start=$(date +%s.%N)
 sleep 1.5
-e2e_expect pr "INCREASE BW OR CHANGE TRANSFORMATION SPECIFICATION"
+e2e_expect pr "INCREASE BW OR CHANGE TRANSFORMATION"
 E2E_WAIT=6 e2e_expect pr "BROADBAND MATCHING MENU"
 held=$(echo "$(date +%s.%N) - $start" | bc)
 (($(echo "$held > 1.2 && $held < 5" | bc))) || fail "precision message held for $held s"

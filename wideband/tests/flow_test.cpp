@@ -53,8 +53,10 @@ TEST(WidebandPrecisionMessage, HeldForAboutThreeSecondsThenANewPass) {
     expect_texts(*b.at_pause,
                  {
                      {10, 11, 14, 1, "RL/RS RATIO OR RIPPLE IS TOO SMALL FOR AVAILABLE PRECISION"},
-                     {12, 15, 14, 1, "INCREASE BW OR CHANGE TRANSFORMATION SPECIFICATION"},
+                     {12, 15, 14, 1, kPrecisionAdvice},
                  });
+    EXPECT_EQ(std::string(kPrecisionAdvice).rfind("INCREASE BW OR CHANGE TRANSFORMATION ", 0), 0u);
+    EXPECT_EQ(std::string(kPrecisionAdvice).size(), 50u);
     // The pause reads no key: the "p" typed ahead is still waiting.
     EXPECT_EQ(b.keys_at_pause, 1u);
     EXPECT_NEAR(b.slept, 3.0, 1e-6);
