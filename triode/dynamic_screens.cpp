@@ -1,3 +1,4 @@
+#include "design_dialogue.h"
 #include "dynamic_analysis.h"
 #include "numeric_field.h"
 #include "operating_point_screens.h"
@@ -6,15 +7,6 @@
 namespace triode {
 
 using rf::Num;
-
-namespace {
-
-void clear_prompt_area(rf::Console& con) {
-  con.color(11, 11);
-  for (int row = 12; row <= 15; ++row) con.print_at(row, 25, std::string(31, ' '));
-}
-
-}  // namespace
 
 ComputeEnd run_dynamic_analysis(rf::Console& con, Design& d, const TubeData& tube) {
   d.dynamic = 1;
