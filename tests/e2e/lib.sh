@@ -2,6 +2,11 @@
 # private tmux server at 80 x 25 and reads its screen back.
 #   e2e_start NAME DIR COMMAND...   e2e_keys NAME KEY...   e2e_screen NAME [-e]
 #   e2e_expect NAME TEXT            e2e_status NAME        e2e_stop NAME
+# Checks that tie a screen to the keys just sent (each fails on a program that
+# ignores them):
+#   e2e_keys_expect NAME TEXT KEY...  TEXT must come up on a row that lacked it before the keys
+#   e2e_keys_change NAME KEY...       the screen must change
+#   e2e_keys_same NAME KEY...         the program must read the keys and the screen stay as it was
 # A key ':text' is typed literally; others are tmux key names (Enter, Escape, F1, Up ...).
 set -u
 E2E_SOCKET="rf-e2e-$$"
@@ -56,6 +61,91 @@ e2e_expect() {
   e2e_screen "$name" >&2
   E2E_FAILS=$((E2E_FAILS + 1))
   return 1
+}
+
+# Bytes typed into NAME's terminal that its program has not read yet; 0 also
+# when that cannot be told (a terminal in line mode reports no partial line).
+_e2e_unread() {
+  local tty
+  tty=$(_tmux display-message -p -t "$1" '#{pane_tty}' 2>/dev/null) || { echo 0; return; }
+  # 0x541B is FIONREAD on Linux.
+  perl -MFcntl -e 'sysopen(my $f, $ARGV[0], O_RDONLY | O_NOCTTY | O_NONBLOCK) or exit 1;
+    my $n = pack("i", 0); ioctl($f, 0x541B, $n) or exit 1; print unpack("i", $n)' "$tty" 2>/dev/null ||
+    echo 0
+}
+
+# Sends the keys, then waits (up to E2E_WAIT seconds) until the program has read them.
+_e2e_send() {
+  local name=$1 t i
+  shift
+  for t in "$@"; do
+    if [[ $t == :* ]]; then _tmux send-keys -t "$name" -l -- "${t#:}"; else _tmux send-keys -t "$name" "$t"; fi
+    sleep "$E2E_DELAY"
+  done
+  for i in $(seq $((${E2E_WAIT:-5} * 20))); do
+    (($(_e2e_unread "$name") == 0)) && return 0
+    sleep 0.05
+  done
+}
+
+# True when some row of the screen $2 holds TEXT $3 and the same row of $1 did not.
+_e2e_new_text() {
+  local -a old new
+  local i
+  mapfile -t old <<<"$1"
+  mapfile -t new <<<"$2"
+  for i in "${!new[@]}"; do
+    [[ ${new[i]} == *"$3"* && ${old[i]-} != *"$3"* ]] && return 0
+  done
+  return 1
+}
+
+_e2e_fail_change() {
+  echo "FAIL: $1 on $2; before the keys:" >&2
+  printf '%s\n' "$3" >&2
+  echo "after:" >&2
+  e2e_screen "$2" >&2
+  E2E_FAILS=$((E2E_FAILS + 1))
+  return 1
+}
+
+e2e_keys_expect() {
+  local name=$1 text=$2 before i
+  shift 2
+  before=$(e2e_screen "$name")
+  _e2e_send "$name" "$@"
+  for i in $(seq $((${E2E_WAIT:-5} * 10))); do
+    _e2e_new_text "$before" "$(e2e_screen "$name")" "$text" && return 0
+    sleep 0.1
+  done
+  _e2e_fail_change "keys '$*' brought no new '$text'" "$name" "$before"
+}
+
+e2e_keys_change() {
+  local name=$1 before i
+  shift
+  before=$(e2e_screen "$name")
+  _e2e_send "$name" "$@"
+  for i in $(seq $((${E2E_WAIT:-5} * 10))); do
+    [[ $(e2e_screen "$name") != "$before" ]] && return 0
+    sleep 0.1
+  done
+  _e2e_fail_change "keys '$*' left the screen as it was" "$name" "$before"
+}
+
+# After the keys are read, the screen is watched for E2E_SETTLE seconds (default 1).
+e2e_keys_same() {
+  local name=$1 before i
+  shift
+  before=$(e2e_screen "$name")
+  _e2e_send "$name" "$@"
+  for i in $(seq "$(awk -v s="${E2E_SETTLE:-1}" 'BEGIN { print int(s * 10) }')"); do
+    sleep 0.1
+    [[ $(e2e_screen "$name") == "$before" ]] || {
+      _e2e_fail_change "keys '$*' changed the screen" "$name" "$before"
+      return 1
+    }
+  done
 }
 
 e2e_status() {
