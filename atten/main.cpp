@@ -1,4 +1,9 @@
 #include "atten_program.h"
+#include "rf/arguments.h"
 #include "rf/program.h"
 
-int main() { return rf::terminal_main("atten", atten_main); }
+int main(int argc, char** argv) {
+  const rf::ProgramAbout about{"atten", "computes resistive T and PI attenuators between two impedances"};
+  if (auto done = rf::handle_arguments(about, argc, argv)) return *done;
+  return rf::terminal_main("atten", atten_main);
+}

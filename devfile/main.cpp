@@ -1,4 +1,9 @@
 #include "devfile_program.h"
+#include "rf/arguments.h"
 #include "rf/program.h"
 
-int main() { return rf::terminal_main("devfile", devfile_main); }
+int main(int argc, char** argv) {
+  const rf::ProgramAbout about{"devfile", "writes device data files (*.DAT) from S- or Y-parameters"};
+  if (auto done = rf::handle_arguments(about, argc, argv)) return *done;
+  return rf::terminal_main("devfile", devfile_main);
+}

@@ -1,4 +1,9 @@
+#include "rf/arguments.h"
 #include "rfdesk4_program.h"
 #include "terminal_session.h"
 
-int main() { return rfdesk4::terminal_session_main(rfdesk4_main); }
+int main(int argc, char** argv) {
+  const rf::ProgramAbout about{"rfdesk4", "is the main menu that starts the other programs"};
+  if (auto done = rf::handle_arguments(about, argc, argv)) return *done;
+  return rfdesk4::terminal_session_main(rfdesk4_main);
+}

@@ -1,4 +1,9 @@
+#include "rf/arguments.h"
 #include "rf/program.h"
 #include "triode_program.h"
 
-int main() { return rf::terminal_main("triode", triode_main); }
+int main(int argc, char** argv) {
+  const rf::ProgramAbout about{"triode", "designs grounded-grid triode power amplifiers and their matching networks"};
+  if (auto done = rf::handle_arguments(about, argc, argv)) return *done;
+  return rf::terminal_main("triode", triode_main);
+}

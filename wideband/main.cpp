@@ -1,4 +1,9 @@
+#include "rf/arguments.h"
 #include "rf/program.h"
 #include "wideband_program.h"
 
-int main() { return rf::terminal_main("wideband", wideband_main); }
+int main(int argc, char** argv) {
+  const rf::ProgramAbout about{"wideband", "designs broadband Chebyshev band-pass impedance-matching ladders"};
+  if (auto done = rf::handle_arguments(about, argc, argv)) return *done;
+  return rf::terminal_main("wideband", wideband_main);
+}
