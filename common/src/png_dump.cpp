@@ -2,10 +2,15 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+
+#include "rf/notices.h"
 
 namespace rf {
 
@@ -75,8 +80,13 @@ bool dump_page_png(const Framebuffer& fb, std::string_view name) {
   if (!dir || !*dir) return false;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) return false;
-  return write_png(fb, (std::filesystem::path(dir) / (std::string(name) + ".png")).string());
+  const std::string path = (std::filesystem::path(dir) / (std::string(name) + ".png")).string();
+  errno = 0;
+  if (!ec && write_png(fb, path)) return true;
+  const int e = ec ? ec.value() : errno;
+  add_notice("RFDESK_PNG_DIR=" + escaped(dir) + ": cannot write " + escaped(path) +
+             (e != 0 ? std::string(": ") + std::strerror(e) : std::string()));
+  return false;
 }
 
 }  // namespace rf

@@ -10,6 +10,7 @@
 
 #include "rf/chain.h"
 #include "rf/headless.h"
+#include "rf/notices.h"
 #include "rf/numeric.h"
 #include "rf/terminal.h"
 
@@ -75,6 +76,7 @@ int terminal_main(const char* program_name, ProgramMain main) {
 }
 
 int carry_out(const char* program_name, const RunResult& result) {
+  flush_notices(program_name);
   switch (result.kind) {
     case RunResult::Kind::Ended: return result.status;
     case RunResult::Kind::ScriptEnded: return 0;

@@ -8,6 +8,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,8 +27,11 @@
 
 #include "rf/console.h"
 #include "rf/cp437.h"
+#include "rf/notices.h"
 #include "rf/printer_spool.h"
+#include "rf/program.h"
 #include "rf/terminal_graphics.h"
+#include "rf/terminal_keys.h"
 
 namespace rf {
 namespace {
@@ -46,6 +50,7 @@ bool g_open = false;                  // curses owns the terminal
 bool g_kitty_images = false;          // kitty images may be on the screen
 volatile sig_atomic_t g_in_curses = 0;        // depth of ncurses stretches
 volatile sig_atomic_t g_pending_signal = 0;   // signal that came while g_in_curses
+pid_t g_parent = 0;                   // the program that started us and waits for us, if any
 
 void write_all(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -155,19 +160,6 @@ int key_from_keycode(int k) {
   }
 }
 
-// A typed character.
-int key_from_char(char32_t ch) {
-  if (ch == U'\n' || ch == U'\r') return key::enter;
-  if (ch == 127 || ch == 8) return key::backspace;
-  // Tab, Escape and the other control characters arrive as the PC gives them.
-  if (ch < 32) return static_cast<int>(ch);
-  const int b = unicode_to_cp437(ch);
-  // The PC's pictures for the control codes (a typed note sign is 13) must not
-  // act as Enter, Backspace and the like.
-  if (b < 32 || b == 127) return key::none;
-  return b;
-}
-
 // Sequences that terminals send for these keys whatever their terminfo entry
 // says (a TERM copied from another terminal, tmux under an xterm TERM).
 void define_common_keys() {
@@ -256,7 +248,10 @@ class TerminalBackend final : public Backend {
     }
     CursesSection cs;
     const int c = wgetch(stdscr);
-    if (c == ERR) return key::none;
+    if (c == ERR) {
+      check_terminal_still_there();
+      return key::none;
+    }
     if (c == KEY_RESIZE) {
       getmaxyx(stdscr, lines_, cols_);
       check_size();
@@ -265,6 +260,8 @@ class TerminalBackend final : public Backend {
     int k = key::none;
     if (c >= KEY_MIN) {
       k = key_from_keycode(c);
+    } else if (c == 0x1B) {
+      k = key_after_escape();
     } else if (c < 0x80) {
       k = key_from_char(static_cast<char32_t>(c));
     } else if (const auto ch = read_utf8(c)) {
@@ -275,42 +272,85 @@ class TerminalBackend final : public Backend {
     return too_small_ ? key::none : k;
   }
 
+  // An empty read is also what curses gives at end of file or on a hung-up
+  // terminal, and without a wait: left alone the loop of polls would spin
+  // for ever once the terminal is gone without a SIGHUP (nohup, a closed
+  // multiplexer pane) or the program that started us has died.
+  void check_terminal_still_there() {
+    bool gone = g_parent != 0 && ::getppid() != g_parent;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (!gone && ::poll(&p, 1, 0) > 0) {
+      if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        gone = true;
+      } else if (p.revents & POLLIN) {
+        unsigned char b = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &b, 1);
+        if (n == 1) {
+          ungetch(b);  // a key that came just after curses gave up waiting
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+          gone = true;
+        }
+      }
+    }
+    if (!gone) return;
+    restore_now();
+    end_program(128 + SIGHUP);
+  }
+
+  // curses gives an Escape for a sequence it does not know. Alt+key is the
+  // key; the sequence of a key the console lacks, or a reply of the terminal
+  // that came late, is dropped whole; only a lone Escape is the Escape key.
+  int key_after_escape() {
+    std::string after;
+    int k = key::escape;
+    wtimeout(stdscr, 0);
+    for (;;) {
+      const int c = wgetch(stdscr);
+      if (c == ERR || c >= KEY_MIN) {
+        if (c >= KEY_MIN && after.empty()) {
+          k = key_from_keycode(c);  // Alt with a key curses knows
+        } else {
+          if (c >= KEY_MIN) ungetch(c);
+          k = after.empty() ? key::escape : key::none;
+        }
+        break;
+      }
+      after.push_back(static_cast<char>(c));
+      const AfterEscape d = decode_after_escape(after);
+      if (d.kind == AfterEscape::Kind::More) {
+        // The rest of a sequence may take a moment to arrive.
+        wtimeout(stdscr, kEscapeDelayMs);
+        continue;
+      }
+      for (std::size_t i = after.size(); i > d.used; --i) ungetch(static_cast<unsigned char>(after[i - 1]));
+      k = d.kind == AfterEscape::Kind::Escape ? key::escape
+          : d.kind == AfterEscape::Kind::Key  ? key_from_char(d.ch)
+                                              : key::none;
+      break;
+    }
+    wtimeout(stdscr, kPollWaitMs);
+    return k;
+  }
+
   // The rest of a UTF-8 character whose first byte is lead. A broken
   // sequence is dropped, and a byte that cannot continue it is read again as
   // the next key, so bad input never swallows a good key.
   std::optional<char32_t> read_utf8(int lead) {
-    int more = 0;
-    char32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1;
-      cp = static_cast<char32_t>(lead & 0x1F);
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2;
-      cp = static_cast<char32_t>(lead & 0x0F);
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3;
-      cp = static_cast<char32_t>(lead & 0x07);
-    } else {
-      return std::nullopt;
-    }
-    const char32_t lowest = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;  // shorter forms are overlong
+    const int length = utf8_length(static_cast<unsigned char>(lead));
+    if (length < 2) return std::nullopt;
+    std::string bytes(1, static_cast<char>(lead));
     wtimeout(stdscr, kUtf8WaitMs);
-    std::optional<char32_t> result;
-    for (;;) {
+    while (static_cast<int>(bytes.size()) < length) {
       const int c = wgetch(stdscr);
       if (c == ERR) break;
       if (c >= KEY_MIN || (c & 0xC0) != 0x80) {
         ungetch(c);
         break;
       }
-      cp = (cp << 6) | static_cast<char32_t>(c & 0x3F);
-      if (--more == 0) {
-        if (cp >= lowest && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) result = cp;
-        break;
-      }
+      bytes.push_back(static_cast<char>(c));
     }
     wtimeout(stdscr, kPollWaitMs);
-    return result;
+    return decode_utf8(bytes);
   }
 
   void beep() override {
@@ -586,6 +626,31 @@ class TerminalBackend final : public Backend {
   TerminalTraits traits_ = terminal_traits_from_environment();
 };
 
+// A program started by rfdesk4 as a child ends with it: rfdesk4 names itself
+// in RFDESK_PARENT_PID, and the child asks for SIGTERM when it dies (the polls
+// notice as well, should the signal be missed).
+void watch_parent() {
+  const char* v = std::getenv("RFDESK_PARENT_PID");
+  if (v == nullptr) return;
+  char* end = nullptr;
+  const long pid = std::strtol(v, &end, 10);
+  ::unsetenv("RFDESK_PARENT_PID");
+  if (end == v || *end != '\0' || pid <= 1 || static_cast<pid_t>(pid) != ::getppid()) return;
+  g_parent = static_cast<pid_t>(pid);
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // It may have died before the request was made.
+  if (::getppid() != g_parent) ::kill(::getpid(), SIGTERM);
+}
+
+// A graphics setting we do not know is said once rather than ignored.
+void check_graphics_setting() {
+  const char* v = std::getenv("RFDESK_GRAPHICS");
+  if (v == nullptr || *v == '\0') return;
+  const std::string_view s(v);
+  if (s == "symbols" || s == "sixel" || s == "kitty" || s == "iterm") return;
+  add_notice("RFDESK_GRAPHICS=" + escaped(s) + " is not one of symbols, sixel, kitty, iterm; chosen by the terminal instead");
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> open_terminal_backend(const char* program_name) {
@@ -599,6 +664,7 @@ std::unique_ptr<Backend> open_terminal_backend(const char* program_name) {
     return nullptr;
   }
   use_utf8_characters();
+  check_graphics_setting();
   // Ours before curses starts, so curses does not put its own in place.
   install_signal_handlers();
   static bool hooks_installed = false;
@@ -607,20 +673,34 @@ std::unique_ptr<Backend> open_terminal_backend(const char* program_name) {
     std::atexit(restore_at_exit);
     g_previous_terminate = std::set_terminate(restore_and_terminate);
   }
+  // The window's own size, whatever LINES and COLUMNS say (curses would
+  // take them over the window's size, and keep them after a resize).
+  ::unsetenv("LINES");
+  ::unsetenv("COLUMNS");
   SCREEN* screen = nullptr;
+  bool usable = false;
   {
     CursesSection cs;
     screen = newterm(nullptr, stdout, stdin);
     if (screen != nullptr) {
       set_term(screen);
-      g_open = true;
+      // A terminal that cannot place the cursor (dumb) cannot show a screen.
+      const char* cup = tigetstr(const_cast<char*>("cup"));
+      usable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+      if (usable) {
+        g_open = true;
+      } else {
+        endwin();
+        delscreen(screen);
+      }
     }
   }
-  if (screen == nullptr) {
+  if (!usable) {
     const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "%s: cannot use this terminal (TERM=%s)\n", name, term ? term : "");
+    std::fprintf(stderr, "%s: cannot use this terminal (TERM=%s)\n", name, escaped(term ? term : "").c_str());
     return nullptr;
   }
+  watch_parent();
   return std::make_unique<TerminalBackend>();
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "rf/backend.h"
+#include "rf/program.h"
 #include "rf/terminal.h"
 
 namespace {
@@ -106,6 +107,11 @@ class PtySession {
     ::ioctl(master_, TIOCSWINSZ, &ws);
   }
   void signal(int signo) { ::kill(pid_, signo); }
+  // The terminal goes away under the program, as when its window is closed.
+  void hang_up() {
+    ::close(master_);
+    master_ = -1;
+  }
 
   // The child's wait status once it has ended (reading its output meanwhile).
   int wait_exit() {
@@ -228,6 +234,15 @@ TEST(TerminalBackend, KeysBecomeConsoleCodes) {
       {"broken sequence keeps the next byte", "\xC3(", '('},
       {"stray continuation byte", "\x80" "b", 98},
       {"overlong form", "\xC0\xAF" "c", 99},
+      {"alt+x is x, not Escape", "\x1bx", 'x'},
+      {"alt+enter is Enter", "\x1b\r", 13},
+      {"alt+e acute", "\x1b\xC3\xA9", 130},
+      {"alt+F1 is F1", "\x1b\x1bOP", 59 * 256},
+      {"unknown key sequence dropped whole", "\x1b[99;9~" "k", 'k'},
+      {"late device attributes reply dropped", "\x1b[?62;4c" "m", 'm'},
+      {"late colour reply dropped", "\x1b]11;rgb:0000/0000/0000\x1b\\" "n", 'n'},
+      {"escape twice is two Escapes", "\x1b\x1b", 27},
+      {"... the second", "", 27},
   };
   const int n = static_cast<int>(std::size(cases));
   PtySession s(80, 25, [count = n](const Link& link) {
@@ -389,6 +404,76 @@ TEST(TerminalBackend, GraphicsScreenDrawnOnChangeOnly) {
   ASSERT_EQ(s.next_report(), 5);
   EXPECT_NE(s.take_output().find("HELLO"), std::string::npos) << "text page repainted";
   EXPECT_TRUE(exited_with(s.wait_exit(), 0));
+}
+
+// The terminal hangs up while SIGHUP is ignored (nohup): the next polls see
+// the end of the terminal and end the program instead of spinning.
+TEST(TerminalBackend, HangUpWithoutSighupEndsTheProgram) {
+  PtySession s(80, 25, [](const Link& link) {
+    ::signal(SIGHUP, SIG_IGN);
+    auto be = rf::open_terminal_backend("t");
+    if (!be) return 9;
+    rf::Screen scr;
+    rf::Framebuffer fb;
+    be->present(scr, fb, rf::DisplayMode::Text);
+    link.report(0);
+    try {
+      const double until = be->monotonic() + 5;
+      while (be->monotonic() < until) be->poll_key();
+    } catch (const rf::EndProgram& e) {
+      return e.status;
+    }
+    return 7;
+  });
+  ASSERT_EQ(s.next_report(), 0);
+  s.take_output(100);
+  const auto t0 = Clock::now();
+  s.hang_up();
+  EXPECT_TRUE(exited_with(s.wait_exit(), 128 + SIGHUP));
+  EXPECT_LT(Clock::now() - t0, std::chrono::seconds(1));
+}
+
+// Settings that would make the screen unusable are refused or ignored.
+TEST(TerminalBackend, OddSettings) {
+  struct Case {
+    const char* what;
+    const char* term;
+    const char* lines_cols;  // LINES and COLUMNS, or nullptr
+    bool opens;
+    const char* says;      // on the terminal
+    const char* not_says;  // never on the terminal
+  };
+  const Case cases[] = {
+      {"dumb terminal", "dumb", nullptr, false, "cannot use this terminal (TERM=dumb)", nullptr},
+      {"escape sequence in TERM", "x\x1b]0;owned\x07", nullptr, false, "(TERM=x\\x1b]0;owned\\x07)", "\x1b]0;"},
+      {"LINES and COLUMNS do not shrink the window", "xterm-256color", "10", true, nullptr, "enlarge"},
+  };
+  for (const auto& c : cases) {
+    PtySession s(80, 25, [c](const Link& link) {
+      ::setenv("TERM", c.term, 1);
+      if (c.lines_cols) {
+        ::setenv("LINES", c.lines_cols, 1);
+        ::setenv("COLUMNS", c.lines_cols, 1);
+      }
+      auto be = rf::open_terminal_backend("t");
+      if (be) {
+        rf::Screen scr;
+        rf::Framebuffer fb;
+        be->present(scr, fb, rf::DisplayMode::Text);
+        rf::restore_terminal();
+      }
+      link.report(be ? 1 : 0);
+      return 0;
+    });
+    EXPECT_EQ(s.next_report(), c.opens ? 1 : 0) << c.what;
+    EXPECT_TRUE(exited_with(s.wait_exit(), 0)) << c.what;
+    if (c.says) {
+      EXPECT_NE(s.output().find(c.says), std::string::npos) << c.what << ": " << s.output();
+    }
+    if (c.not_says) {
+      EXPECT_EQ(s.output().find(c.not_says), std::string::npos) << c.what;
+    }
+  }
 }
 
 TEST(TerminalBackend, RefusesWithoutATerminal) {
