@@ -177,7 +177,10 @@ TEST(AttenScreens, ErrorsStopTheProgramWithTheConsoleText) {
     Session r(c.keys);
     EXPECT_EQ(r.result.kind, rf::RunResult::Kind::Stopped);
     EXPECT_EQ(r.result.status, c.number);
-    EXPECT_NE(r.con.screen().dump().find(c.text), std::string::npos) << r.con.screen().dump();
+    // Readable at the top of the screen, not in the result screen's cyan on cyan.
+    check(r, {{1, 1, c.text, rf::make_attribute(15, 0)},
+              {2, 1, "Press any key to continue", rf::make_attribute(15, 0)}});
+    EXPECT_EQ(r.attr(12, 40), rf::make_attribute(15, 0)) << r.con.screen().dump();
     EXPECT_EQ(r.backend.keys_left(), 0u);  // the key that ends it was read
   }
 }

@@ -21,12 +21,15 @@ void end_program(int status) { throw EndProgram{status}; }
 namespace {
 
 // How the console stops a program that has no error trap: the error's text on
-// the screen, then any key ends it.
+// the screen, then any key ends it. The program's own colours may hide it
+// (atten clears to cyan on cyan before it computes), so it goes on a cleared
+// screen in the colours a program leaves behind when it ends.
 RunResult stop_with_error(Console& con, int number) {
   RunResult r{RunResult::Kind::Stopped, number, {}};
   try {
     if (con.mode() != DisplayMode::Text) con.set_text_mode();
-    if (con.screen().col > 1) con.line_end();
+    con.color(15, 0);
+    con.cls();
     con.print_line(standard_error_text(number));
     con.print_line("Press any key to continue");
     con.wait_key();
