@@ -90,6 +90,10 @@ std::optional<std::string> find_file_nocase(const std::string& path) {
 // ---- reading ---------------------------------------------------------------
 
 TextReader::TextReader(const std::string& path) {
+  // No name before the extension is no name at all, as for writing: an empty
+  // typed name must not open the hidden file ".TUB".
+  if (const auto name = split_path(path).second; name.empty() || name.front() == '.')
+    raise_error(err::bad_file_name);
   const auto found = find_file_nocase(path);
   if (!found) {
     // A folder in the name that does not exist is a path error, not a missing file.

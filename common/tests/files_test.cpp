@@ -70,6 +70,11 @@ TEST_F(Files, MissingFileAndCaseOfNames) {
   rf::TextReader r("TUBE.TUB");
   EXPECT_EQ(r.read_number().value(), 1.0f);
   EXPECT_EQ(error_of([] { rf::TextReader r2("TUBE.TUB.TUB"); }), rf::err::file_not_found);
+  // Nothing before the extension is a bad name, even when such a file exists.
+  write(".TUB", "1\n");
+  EXPECT_EQ(error_of([] { rf::TextReader r3(".TUB"); }), rf::err::bad_file_name);
+  EXPECT_EQ(error_of([] { rf::TextReader r3(""); }), rf::err::bad_file_name);
+  EXPECT_EQ(error_of([] { rf::TextReader r3("DATA/.DAT"); }), rf::err::bad_file_name);
 }
 
 TEST_F(Files, GarbageNeverCrashes) {

@@ -138,8 +138,9 @@ TEST(TriodeFlow, LoadErrorsRestartAtTheDataFileScreen) {
   struct Case {
     const char* what;
     const char* typed;
-    std::string file;  // written as BAD.TUB when not empty
+    std::string file;  // written as file_name when not empty
     const char* message;
+    const char* file_name = "BAD.TUB";
   };
   std::string short_file = fixture_tube_text();
   short_file = short_file.substr(0, short_file.rfind(",\""));  // 80 fields
@@ -148,12 +149,15 @@ TEST(TriodeFlow, LoadErrorsRestartAtTheDataFileScreen) {
       {"name typed with .TUB", "FIX.TUB", "", "           File Not Found           "},
       {"folder that does not exist", "NODIR/FIX", "", "           Path not Found           "},
       {"fewer than 81 fields", "BAD", short_file, nullptr},
+      // No name is a bad name, and never opens the hidden file ".TUB".
+      {"empty name", "", "", "           Bad File Name            "},
+      {"empty name beside a hidden .TUB", "", fixture_tube_text(), "           Bad File Name            ", ".TUB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchFolder dir;
     dir.write("FIX.TUB", fixture_tube_text());
-    if (!c.file.empty()) dir.write("BAD.TUB", c.file);
+    if (!c.file.empty()) dir.write(c.file_name, c.file);
     Keys k;
     open_tube(k, c.typed);
     auto r = run_keys(k);

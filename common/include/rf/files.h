@@ -18,7 +18,8 @@ namespace rf {
 // console's file names have no case); nullopt when none.
 std::optional<std::string> find_file_nocase(const std::string& path);
 
-// A file opened for reading item by item. Missing file: error 53.
+// A file opened for reading item by item. Missing file: error 53; a name
+// that is empty before its extension: error 64.
 class TextReader {
  public:
   explicit TextReader(const std::string& path);
