@@ -7,6 +7,7 @@
 #   e2e_keys_expect NAME TEXT KEY...  TEXT must come up on a row that lacked it before the keys
 #   e2e_keys_change NAME KEY...       the screen must change
 #   e2e_keys_same NAME KEY...         the program must read the keys and the screen stay as it was
+#   e2e_quiet NAME                    waits until the screen is at rest (for a snapshot to compare)
 # A key ':text' is typed literally; others are tmux key names (Enter, Escape, F1, Up ...).
 set -u
 E2E_SOCKET="rf-e2e-$$"
@@ -133,19 +134,40 @@ e2e_keys_change() {
   _e2e_fail_change "keys '$*' left the screen as it was" "$name" "$before"
 }
 
-# After the keys are read, the screen is watched for E2E_SETTLE seconds (default 1).
+# Each key is watched on its own (so that two page turns cannot cancel out): once the
+# program has read it, the screen must stay as it was for E2E_SETTLE seconds (default 0.5).
 e2e_keys_same() {
-  local name=$1 before i
+  local name=$1 before t i n
   shift
   before=$(e2e_screen "$name")
-  _e2e_send "$name" "$@"
-  for i in $(seq "$(awk -v s="${E2E_SETTLE:-1}" 'BEGIN { print int(s * 10) }')"); do
-    sleep 0.1
-    [[ $(e2e_screen "$name") == "$before" ]] || {
-      _e2e_fail_change "keys '$*' changed the screen" "$name" "$before"
-      return 1
-    }
+  n=$(awk -v s="${E2E_SETTLE:-0.5}" 'BEGIN { print int(s * 10) }')
+  for t in "$@"; do
+    _e2e_send "$name" "$t"
+    for i in $(seq "$n"); do
+      sleep 0.1
+      [[ $(e2e_screen "$name") == "$before" ]] || {
+        _e2e_fail_change "key '$t' (of '$*') changed the screen" "$name" "$before"
+        return 1
+      }
+    done
   done
+}
+
+e2e_quiet() {
+  local name=$1 last now i still=0
+  last=$(e2e_screen "$name")
+  for i in $(seq $((${E2E_WAIT:-5} * 10))); do
+    sleep 0.1
+    now=$(e2e_screen "$name")
+    if [[ $now == "$last" ]]; then
+      ((++still >= 3)) && return 0
+    else
+      still=0 last=$now
+    fi
+  done
+  echo "FAIL: the screen of $name did not come to rest" >&2
+  E2E_FAILS=$((E2E_FAILS + 1))
+  return 1
 }
 
 e2e_status() {

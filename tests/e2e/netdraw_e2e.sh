@@ -25,6 +25,14 @@ wait_file() {
   fail "no file $1"
   return 1
 }
+# Watches for 1 s that a file does not come.
+no_file() {
+  local i
+  for i in $(seq 10); do
+    [[ -e $1 ]] && { fail "$2"; return 1; }
+    sleep 0.1
+  done
+}
 # A 640 x 350 PNG: the signature, then the width and height of IHDR.
 is_page_png() {
   local head
@@ -37,19 +45,19 @@ e2e_start n "$work" env RFDESK_PNG_DIR="$png" "$bin/rfdesk4"
 e2e_expect n "RFDESK4  RF DESIGN SUITE"
 e2e_keys n :s
 wait_file "$png/netdraw-page1.png" && is_page_png "$png/netdraw-page1.png"
-[[ -e $png/netdraw-page2.png ]] && fail "page 2 drawn before Enter"
+no_file "$png/netdraw-page2.png" "page 2 drawn before Enter"
+e2e_quiet n
 if e2e_screen n | grep -qF "RFDESK4  RF DESIGN SUITE"; then fail "the menu is still on the screen"; fi
 first=$(e2e_screen n)
 
 # Keys other than Enter and Esc change nothing.
-e2e_keys n :x F1 Up Tab
+e2e_keys_same n :x F1 Up Tab
 [[ -e $png/netdraw-page2.png ]] && fail "a key other than Enter turned the page"
-[[ $(e2e_screen n) == "$first" ]] || fail "a key other than Enter changed the screen"
 
-e2e_keys n Enter
+e2e_keys_change n Enter
 wait_file "$png/netdraw-page2.png" && is_page_png "$png/netdraw-page2.png"
 cmp -s "$png/netdraw-page1.png" "$png/netdraw-page2.png" && fail "page 2 looks like page 1"
-sleep 0.5
+e2e_quiet n
 [[ $(e2e_screen n) != "$first" ]] || fail "page 2 shows as page 1"
 
 # Enter again: page 1 once more, drawn exactly as the first time.
@@ -60,7 +68,9 @@ wait_file "$png/netdraw-page1.png" && cmp -s "$png/netdraw-page1.png" "$work/fir
   fail "page 1 drawn differently the second time"
 
 # Esc from page 2 goes straight back to the main program.
+rm -f "$png/netdraw-page2.png"
 e2e_keys n Enter
+wait_file "$png/netdraw-page2.png"
 rm -f "$png/netdraw-page1.png"
 e2e_keys n Escape
 e2e_expect n "RETURN FROM NETDRAW"

@@ -10,12 +10,18 @@ cp "$here"/../../examples/*.TUB "$work"/
 export RFDESK_PRINTER="$work/report.txt"
 source "$here/lib.sh"
 
-# The spool file holds TEXT (its lines end CR LF).
+# report_mark notes the spool file's end; report_has waits up to 5 s for TEXT
+# in what was spooled after the mark (its lines end CR LF).
+report_from=1
+report_mark() { report_from=$(($(cat "$RFDESK_PRINTER" 2>/dev/null | wc -l) + 1)); }
 report_has() {
-  if ! tr -d '\r' <"$RFDESK_PRINTER" 2>/dev/null | grep -qF -- "$1"; then
-    echo "FAIL: '$1' not in the printed report" >&2
-    E2E_FAILS=$((E2E_FAILS + 1))
-  fi
+  local i
+  for i in $(seq 50); do
+    tail -n "+$report_from" "$RFDESK_PRINTER" 2>/dev/null | tr -d '\r' | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  echo "FAIL: '$1' not in the printed report" >&2
+  E2E_FAILS=$((E2E_FAILS + 1))
 }
 
 e2e_start tr "$work" "$bin/triode"
@@ -65,10 +71,10 @@ e2e_keys tr 7 :-60 Enter
 e2e_expect tr "7 RFC    60.000 UH"
 e2e_keys tr 8 :75 Enter
 e2e_expect tr "8 RL     75.0 OHMS"
-e2e_keys tr Tab
-e2e_expect tr "PI INPUT"
-e2e_keys tr p
-e2e_expect tr "PI INPUT"
+e2e_keys_expect tr "PI INPUT" Tab
+# Printing leaves the page as it was.
+report_mark
+e2e_keys_same tr p
 report_has "PI MATCH INPUT"
 report_has "          RS  =    75.0   OHMS "
 report_has "          RL  =    75.0   OHMS "
@@ -99,8 +105,10 @@ e2e_expect tr "Po @ Plate (PEP)   =   300.0   W"
 e2e_expect tr "@   14.0 Mhz"
 e2e_keys tr Down
 e2e_expect tr "2 FO     14.00 MHZ"
-# Items are locked now: "1" opens no entry.
-e2e_keys tr 1 P
+# Items are locked now: "1" opens no entry, yet the report still prints.
+e2e_keys_same tr 1
+report_mark
+e2e_keys_same tr P
 report_has "Po @ Plate (PEP)   =   300.0   Watts"
 e2e_keys tr m
 e2e_expect tr "Select Option Desired"
