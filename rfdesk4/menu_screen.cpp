@@ -1,6 +1,7 @@
 #include "rf/chain.h"
 #include "rf/format.h"
 #include "rf/panel.h"
+#include "samples.h"
 #include "screens.h"
 #include "suite.h"
 
@@ -38,6 +39,10 @@ void draw_menu(rf::Console& con, const Rfdesk& r) {
   }
   con.color(14, 0);
   con.print_at(21, 33, " <ESC> To Quit ");
+  if (r.samples) {
+    con.color(14, 1);
+    con.print_at(24, 4, kSamplesOffer);
+  }
 
   const std::string part = r.block.text(rf::SharedBlock::part_number);
   if (!part.empty()) {
@@ -54,6 +59,7 @@ int menu_screen(rf::Console& con, Rfdesk& r) {
   for (;;) {
     const int k = rf::upper_key(con.wait_key());
     if (k == rf::key::escape) return k;
+    if (k == 'C' && r.samples) return k;
     if (k == 'M') {
       r.block.set_text(rf::SharedBlock::mode_code, next_mode_code(r.block.text(rf::SharedBlock::mode_code)));
       draw_menu(con, r);

@@ -1,7 +1,10 @@
 #include "rfdesk4_program.h"
 
+#include <filesystem>
+
 #include "rf/chain.h"
 #include "rf/program.h"
+#include "samples.h"
 #include "screens.h"
 #include "suite.h"
 
@@ -20,9 +23,23 @@ Place returned(rf::Console& con, Rfdesk& r) {
   return Place::Menu;
 }
 
+void take_samples(Rfdesk& r) {
+  try {
+    const int n = copy_samples(*r.samples);
+    r.message = "Copied " + std::to_string(n) + " sample files into this folder";
+  } catch (const std::filesystem::filesystem_error& e) {
+    r.message = std::string("Cannot copy the samples: ") + e.code().message();
+  }
+}
+
 Place menu(rf::Console& con, Rfdesk& r) {
+  r.samples = folder_lacks_data() ? sample_folder() : std::nullopt;
   const int k = menu_screen(con, r);
   r.message.clear();
+  if (k == 'C') {
+    take_samples(r);
+    return Place::Menu;
+  }
   if (k == rf::key::escape) {
     con.color(7, 0);
     con.cls();

@@ -1,6 +1,7 @@
 // The screens of rfdesk4 and the values they share.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "rf/console.h"
@@ -11,10 +12,12 @@ namespace rfdesk4 {
 struct Rfdesk {
   rf::SharedBlock block;
   std::string message;  // a line for the menu (a program that could not start)
+  std::optional<std::string> samples;  // the samples the menu offers to copy here
 };
 
-// The menu; returns the key of the program chosen, or Esc. Keys of programs
-// that are not installed beep and are ignored; M steps the mode code.
+// The menu; returns the key of the program chosen, or Esc, or C when it
+// offers samples. Keys of programs that are not installed beep and are
+// ignored; M steps the mode code.
 int menu_screen(rf::Console& con, Rfdesk& r);
 // What came back from a chained program; any key returns.
 void return_screen(rf::Console& con, Rfdesk& r, const std::string& from);
