@@ -2,7 +2,8 @@
 # Installs the Debian packages the suite needs to build and test.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev libchafa-dev libfreetype-dev libpng-dev
-          libglib2.0-dev libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev tmux)
+          libglib2.0-dev libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev tmux
+          scdoc man-db dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

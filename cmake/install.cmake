@@ -1,0 +1,81 @@
+# What `cmake --install` puts under the prefix, and the Debian package CPack
+# makes of it:
+#   bin/                the programs
+#   share/rfdesk/       sample tubes and devices, DAT.CFG, helva.fon and its licence
+#   share/man/man1/     a page per program, made from man/*.1.scd by scdoc
+#   share/doc/rfdesk/   README and licences
+# The programs find share/rfdesk from their own folder, wherever the prefix is.
+include_guard(GLOBAL)
+include(GNUInstallDirs)
+
+set(RF_INSTALLED_PROGRAMS atten triode wideband netdraw devfile rfdesk4 rfdesk)
+set(RF_DATA_DIR ${CMAKE_INSTALL_DATADIR}/rfdesk)
+
+foreach(program ${RF_INSTALLED_PROGRAMS})
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+file(GLOB RF_SAMPLE_TUBES ${CMAKE_SOURCE_DIR}/examples/*.TUB)
+install(FILES ${RF_SAMPLE_TUBES} ${CMAKE_SOURCE_DIR}/examples/DAT.CFG
+        ${CMAKE_SOURCE_DIR}/examples/helva.fon ${CMAKE_SOURCE_DIR}/examples/helva.fon.LICENSE
+        DESTINATION ${RF_DATA_DIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/DATA DESTINATION ${RF_DATA_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/examples/helva.fon.LICENSE
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Manual pages: plain scdoc sources, @VERSION@ filled in, formatted and
+# compressed as Debian ships them. build/<preset>/man/ keeps the roff too.
+find_program(RF_SCDOC scdoc)
+find_program(RF_GZIP gzip)
+if(RF_SCDOC AND RF_GZIP)
+  set(RF_MAN_PAGES "")
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+  foreach(program ${RF_INSTALLED_PROGRAMS})
+    set(source ${CMAKE_SOURCE_DIR}/man/${program}.1.scd)
+    if(NOT TARGET ${program} OR NOT EXISTS ${source})
+      continue()
+    endif()
+    set(roff ${CMAKE_BINARY_DIR}/man/${program}.1)
+    add_custom_command(OUTPUT ${roff} ${roff}.gz
+      COMMAND sh -c "sed 's/@VERSION@/${PROJECT_VERSION}/g' \"$0\" | \"$1\" > \"$2.new\" && mv \"$2.new\" \"$2\" && \"$3\" -9nc \"$2\" > \"$2.gz\""
+              ${source} ${RF_SCDOC} ${roff} ${RF_GZIP}
+      DEPENDS ${source} VERBATIM)
+    list(APPEND RF_MAN_PAGES ${roff}.gz)
+  endforeach()
+  add_custom_target(man_pages ALL DEPENDS ${RF_MAN_PAGES})
+  install(FILES ${RF_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  message(WARNING "scdoc or gzip not found: no manual pages (scripts/setup-deps.sh installs scdoc)")
+endif()
+
+# cpack -G DEB in the build folder: rfdesk_<version>_<arch>.deb, its
+# dependencies found from the programs' shared libraries by dpkg-shlibdeps.
+set(RF_PACKAGE_MAINTAINER "RF Desk developers <rfdesk@localhost>" CACHE STRING
+    "The Maintainer field of the Debian package")
+set(CPACK_PACKAGE_NAME rfdesk)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "design calculators for radio-frequency work")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Small interactive design calculators for RF engineers and radio amateurs on an\n"
+    "80 x 25 colour text terminal: a grounded-grid triode amplifier designer, a\n"
+    "broadband matching-ladder designer, a resistive attenuator calculator, a\n"
+    "matching-circuit schematic viewer, a device data-file editor and the main\n"
+    "menu that starts them, with sample tube and device files.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${RF_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "man-db")
+include(CPack)
+
+if(RF_BUILD_TESTS)
+  # The install, checked from a temporary prefix as a user would meet it.
+  add_test(NAME install_check COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/check_install.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(install_check PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
+endif()
