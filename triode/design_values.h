@@ -80,7 +80,8 @@ struct Design {
 
   // --- input networks --------------------------------------------------------
   Single RFCV;  // cathode RFC: negative uH or positive pF
-  Single XS2, XT1, XT2, XTC, RVT, QT2;
+  Single RS2, XS2;  // series resistance and reactance of the cathode with the RFC across
+  Single XT1, XT2, XTC, RVT, QT2;
   Single L1T, L2T, C1T;
   Single XPA, XPB, XPD, XPE;
   Single C1PI;  // pF when XPB > 0, uH when XPB < 0
@@ -96,8 +97,13 @@ struct Design {
   Single QIT, QIP;  // input Qs found for the fixed T and PI networks
 };
 
-// Longest run of any search (bias, output Q, input Q) before it gives up.
+// Longest run of the dynamic output and input Q searches before they give up.
 inline constexpr int kSearchStepLimit = 20000;
+// The bias search covers conduction angles above 0 and up to this (degrees);
+// its steps are bounded by a sweep across them each way, at 0.005 degrees
+// up and 0.006 degrees down.
+inline constexpr double kBiasSearchMaxAngle = 360;
+inline constexpr long kBiasSearchSteps = static_cast<long>(kBiasSearchMaxAngle / 0.005 + kBiasSearchMaxAngle / 0.006);
 
 // --- tube data file (tube_data.cpp) --------------------------------------------
 
@@ -148,6 +154,9 @@ void show_bound_reached(rf::Console& con, const std::string& reason);
 // --- matching networks (networks.cpp) ------------------------------------------
 
 void input_network(Design& d);
+// RS2 and XS2: the series equivalent of RPAR with XCK and the cathode RFC
+// across it, the load the T input network is built for.
+void t_network_load(Design& d);
 void output_network(Design& d);
 
 // RFC sign rule: negative uH -> negative reactance, positive pF -> positive.

@@ -49,7 +49,8 @@ DynamicEnd fixed_component_analysis(Design& d) {
   // T input network: its Q follows from the fixed inductors.
   d.XT1 = d.L1T * d.OMEGA;
   d.XT2 = d.L2T * d.OMEGA;
-  d.QIT = rf::abs(d.XT1 + d.XSER) / d.RSER;
+  t_network_load(d);
+  d.QIT = rf::abs(d.XT1 + d.XS2) / d.RS2;
   d.QT2 = d.XT2 / d.RS;
   d.RVT = (rf::sq(d.QT2) + 1) * d.RS;
   d.XTC = d.RVT / (d.QIT + d.QT2);
@@ -59,6 +60,8 @@ DynamicEnd fixed_component_analysis(Design& d) {
   d.XPE = d.L1PI * d.OMEGA;
   const Single RRI = d.RPAR / d.RS;
   d.QIP = rf::abs(d.RPAR / d.XC2A) + 1;
+  // Below sqrt(RRI - 1) no Q gives a C2; start there for a high cathode resistance.
+  if (rf::sq(d.QIP) + 1 <= RRI) d.QIP = rf::sqrt(RRI - 1);
   for (int step = 0;; ++step) {
     if (step >= kSearchStepLimit) return DynamicEnd::InputBoundReached;
     d.QIP = d.QIP + 0.01;

@@ -16,28 +16,36 @@ Single rfc_value(Single X, Single OMEGA) {
   return 0;
 }
 
+void t_network_load(Design& d) {
+  // Capacitive susceptance across the cathode; an RFC of zero reactance is none.
+  Num B = Num(1) / d.XCK;
+  if (Num(d.XRFC) != 0) B = B + Num(1) / d.XRFC;
+  d.RS2 = d.RPAR / (rf::sq(d.RPAR * B) + 1);
+  d.XS2 = -d.RPAR * d.RS2 * B;
+}
+
 void input_network(Design& d) {
   const bool rfc_edited = Num(d.edited_item) == 3;
   if (rfc_edited) d.XRFC = Num(d.RFCV) != 0 ? rfc_reactance(d.RFCV, d.OMEGA) : d.XRFC0;
   if (Num(d.XRFC) != 0) d.RFCV = rfc_value(d.XRFC, d.OMEGA);
 
-  d.XS2 = d.XSER;
-  if (rfc_edited) {
-    // -RPAR * RSER / XP with XP the RFC and XCK in parallel, written with the
-    // susceptance: an RFC that exactly cancels XCK (the designed one) gives 0.
-    const Num B = Num(1) / d.XRFC + Num(1) / d.XCK;
-    d.XS2 = -d.RPAR * d.RSER * B;
-  }
+  t_network_load(d);
   if (Num(d.QLI) == 0) d.QLI = 5;
   if (Num(d.RS) == 0) d.RS = 50;
 
-  // T network.
-  d.XT1 = d.QLI * d.RSER - d.XS2 - d.XSER;
-  d.RVT = (rf::sq(d.QLI) + 1) * d.RSER;
-  if (d.RVT / d.RS < 2) d.RVT = d.RS * 2;
+  // T network: L1 brings the load's series reactance to QLI times its series
+  // resistance; where that leaves too little resistance to step up from RS,
+  // the virtual resistance is raised and the cathode side takes the Q it needs.
+  d.RVT = (rf::sq(d.QLI) + 1) * d.RS2;
+  Single QT1 = d.QLI;
+  if (d.RVT / d.RS < 2) {
+    d.RVT = d.RS * 2;
+    QT1 = rf::sqrt(d.RVT / d.RS2 - 1);
+  }
+  d.XT1 = QT1 * d.RS2 - d.XS2;
   d.QT2 = rf::sqrt(d.RVT / d.RS - 1);
   d.XT2 = d.RS * d.QT2;
-  d.XTC = d.RVT / (d.QT2 + d.QLI);
+  d.XTC = d.RVT / (d.QT2 + QT1);
   d.L1T = rf::abs(d.XT1) / d.OMEGA;
   d.L2T = rf::abs(d.XT2) / d.OMEGA;
   d.C1T = Num(1000000) / rf::abs(d.XTC * d.OMEGA);

@@ -116,7 +116,7 @@ OperatingPointResult operating_point(Design& d, const TubeData& tube) {
   }
   const bool bias_search = d.class_code == "USER" && d.user_choice == "B";
   // Step B, repeated by the bias search.
-  for (int step = 0;; ++step) {
+  for (long step = 0;; ++step) {
     d.CT2 = rf::cos(d.THETA / 2);
     d.KP = rf::sq(d.PI) / d.THETA;
     plate_computation(d);
@@ -147,7 +147,12 @@ OperatingPointResult operating_point(Design& d, const TubeData& tube) {
     } else {
       break;
     }
-    if (step + 1 >= kSearchStepLimit) {
+    // The bias goes with cos(THETA / 2), so the angles above 0 and up to 360
+    // degrees give every bias an entered angle can; the search ends when it
+    // leaves them, or after as many steps as sweeping them both ways takes
+    // (a bias that the angle steps keep jumping across).
+    const Num degrees = Num(d.THETA) * d.degrees_per_radian;
+    if (degrees <= 0 || degrees > kBiasSearchMaxAngle || step + 1 >= kBiasSearchSteps) {
       res.kind = OperatingPointResult::Kind::BiasBoundReached;
       return res;
     }
@@ -181,6 +186,10 @@ void derived_quantities(Design& d, const TubeData& /*tube*/) {
     d.XSER = -Num(d.RSER);
     d.RPAR = (rf::sq(d.XSER / d.RSER) + 1) * d.RSER;
     d.XPAR = -d.RPAR * d.RSER / d.XSER;
+    // The 45-degree input sets RPAR and the reactance the RFC tunes XCK to;
+    // the input itself is RPAR with CKGT across, as in the other branch.
+    d.RSER = d.RPAR / (rf::sq(d.RPAR / d.XCK) + 1);
+    d.XSER = -d.RPAR * d.RSER / d.XCK;
   } else {
     d.RPAR = Num(1) / rf::sqrt(rf::abs(rf::sq(Num(1) / d.ZIN) - rf::sq(Num(1) / d.XCK)));
     d.RSER = d.RPAR / (rf::sq(d.RPAR / d.XCK) + 1);

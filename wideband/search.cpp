@@ -7,7 +7,10 @@ namespace wideband {
 SearchResult search_source_decrement(const Design& design) {
   SearchResult r;
   r.net.qL = design.qL;
-  Single s0 = design.QL / design.Q0 * 2;
+  // A load designed as resistive starts where a resistive one does, whatever
+  // small Q its reactance had (the search cannot always climb from there).
+  const Single QL = resistive(design.X) ? Single(0.5) : design.QL;
+  Single s0 = QL / design.Q0 * 2;
   for (;;) {
     const Single A1 = achieved_ratio(s0, design, r.net);
     const Single s1 = rf::abs(s0 * Num(1.0001f));

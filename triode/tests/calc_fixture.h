@@ -72,6 +72,14 @@ inline std::string example_path(const std::string& file) {
   return here.substr(0, here.rfind("/triode/")) + "/examples/" + file;
 }
 
+// A sample tube file of examples/, by its file name.
+inline TubeData sample_tube(const std::string& file) {
+  TubeData t;
+  const std::string path = example_path(file);
+  load_tube_data(t, path.substr(0, path.size() - 4));
+  return t;
+}
+
 // --- plain circuit analysis, from component values alone ------------------
 
 using Z = std::complex<double>;

@@ -93,9 +93,7 @@ TEST(Dynamic, AtTheDesignPointTheDesignQsAreFoundAgain) {
   ASSERT_EQ(reanalyse(d, t, d.PO.dvalue(), d.FO.dvalue()), DynamicEnd::Done);
   EXPECT_NEAR(d.QLO.dvalue(), 12, 0.3);
   EXPECT_NEAR(d.QIP.dvalue(), 5, 0.2);
-  EXPECT_NEAR(d.QIT.dvalue(), std::abs(d.L1T.dvalue() * d.OMEGA.dvalue() + d.XSER.dvalue()) /
-                                  d.RSER.dvalue(),
-              1e-4);
+  EXPECT_NEAR(d.QIT.dvalue(), 5, 1e-3);
 }
 
 TEST(Dynamic, SearchesThatCannotMatchStopAtTheBound) {
@@ -121,6 +119,70 @@ TEST(Dynamic, RequestedBiasIsAlreadyMetSoTheAngleStartsAgain) {
   output_network(d);
   ASSERT_EQ(reanalyse(d, t, 700, 0), DynamicEnd::Done);
   EXPECT_NEAR(d.THETA.dvalue() * d.degrees_per_radian.dvalue(), 193.1, 1e-4);
+}
+
+// A high cathode resistance against RS (the 811A at a low power): the input
+// search starts where a C2 exists, so it never takes the square root of a
+// negative number; it finds a Q or stops at its bound.
+TEST(Dynamic, InputSearchStartsWhereTheCathodeAllowsIt) {
+  int reanalysed = 0;
+  for (const char* file : {"811A.TUB", "3-500Z.TUB", "8877.TUB"}) {
+    const TubeData t = testing::sample_tube(file);
+    for (double FO : {1.8, 7.1, 14.2, 30.0}) {
+      for (double share : {1.0, 0.75}) {
+        SCOPED_TRACE(std::string(file) + " FO " + std::to_string(FO) + " PO x " + std::to_string(share));
+        Design d = dialogue("Z");
+        d.VDC = 1500;
+        d.VBmin = 200;
+        d.PO = 40;
+        d.FO = FO;
+        d.OMEGA = d.PI * d.FO * 2;
+        d.OMEGA0 = d.OMEGA;
+        set_capacitances(d, t);
+        if (operating_point(d, t).kind != OperatingPointResult::Kind::Done) continue;
+        input_network(d);
+        output_network(d);
+        d.dynamic = 1;
+        d.PO = d.PO * share;
+        if (operating_point(d, t).kind != OperatingPointResult::Kind::Done) continue;
+        ++reanalysed;
+        DynamicEnd end = DynamicEnd::Done;
+        ASSERT_NO_THROW(end = fixed_component_analysis(d));
+        if (end == DynamicEnd::Done) {
+          EXPECT_GT(rf::sq(d.QIP) + 1, d.RPAR / d.RS);
+        } else {
+          EXPECT_EQ(end, DynamicEnd::InputBoundReached);
+        }
+      }
+    }
+  }
+  EXPECT_GE(reanalysed, 12);
+}
+
+// 811A, F1, VDC 1500, VM 200, PO 40, class AB2, 1 tube, FO 1.8, then D with
+// PO 30 and the same frequency: a results page or the bound's warning screen.
+TEST(DynamicScreens, HighCathodeResistanceEndsOnResultsOrWarning) {
+  const TubeData t = testing::sample_tube("811A.TUB");
+  Design d = dialogue("Z");
+  d.VDC = 1500;
+  d.VBmin = 200;
+  d.PO = 40;
+  d.FO = 1.8;
+  d.OMEGA = d.PI * d.FO * 2;
+  d.OMEGA0 = d.OMEGA;
+  set_capacitances(d, t);
+  ASSERT_EQ(operating_point(d, t).kind, OperatingPointResult::Kind::Done);
+  input_network(d);
+  output_network(d);
+  rf::HeadlessBackend b({"30", rf::key::enter, "1.8", rf::key::enter, rf::key::enter});
+  rf::Console con(b);
+  ComputeEnd end = ComputeEnd::Completed;
+  ASSERT_NO_THROW(end = run_dynamic_analysis(con, d, t));
+  if (end == ComputeEnd::ToMenu) {
+    EXPECT_NE(con.screen().row_text(12).find(" No input Q matches the cathode load "), std::string::npos);
+  } else {
+    EXPECT_GT(d.QIP.value(), 0);
+  }
 }
 
 TEST(DynamicScreens, NewPowerAndFrequencyThenResults) {

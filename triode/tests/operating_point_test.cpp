@@ -16,6 +16,7 @@ using testing::dialogue;
 using testing::linear_tube;
 using testing::set_capacitances;
 using Kind = OperatingPointResult::Kind;
+using rf::Num;
 
 double deg(const Design& d) { return d.THETA.dvalue() * d.degrees_per_radian.dvalue(); }
 
@@ -119,6 +120,56 @@ TEST(OperatingPoint, UnreachableBiasStopsAtTheBound) {
   d.VBUSER = 5000;
   set_capacitances(d, t);
   EXPECT_EQ(operating_point(d, t).kind, Kind::BiasBoundReached);
+}
+
+// The bias an angle gives (as the results page rounds it) is found again from
+// that bias, over the whole range of angles: above and below the 193.1 degree
+// start, up to 360 degrees. 3-500Z, F1, VDC 1500, VM 100, PO 450, FO 14.2.
+TEST(OperatingPoint, BiasSearchFindsTheAngleOfAShownBias) {
+  const TubeData t = testing::sample_tube("3-500Z.TUB");
+  auto user = [&](const char* choice) {
+    Design d = dialogue("Z", "USER");
+    d.user_choice = choice;
+    d.VDC = 1500;
+    d.VBmin = 100;
+    d.PO = 450;
+    set_capacitances(d, t);
+    return d;
+  };
+  auto bias_at = [&](double angle) {
+    Design a = user("A");
+    a.THETA = Num(angle) / a.degrees_per_radian;
+    EXPECT_EQ(operating_point(a, t).kind, Kind::Done);
+    return a.VBIAS.dvalue();
+  };
+  for (double angle : {300.0, 20.0, 150.0, 193.1, 250.0, 359.0}) {
+    SCOPED_TRACE(angle);
+    const double shown = std::round(bias_at(angle) * 10) / 10;
+    // The shown bias is within 0.05 V of the angle's, the search stops within
+    // 0.05 V of the shown one: the angle is found to 0.1 V over the slope.
+    const double volts_per_degree = std::abs(bias_at(angle + 0.01) - bias_at(angle - 0.01)) / 0.02;
+    if (angle == 300.0) {
+      EXPECT_DOUBLE_EQ(shown, -111.7);
+    }
+    Design b = user("B");
+    b.VBUSER = shown;
+    ASSERT_EQ(operating_point(b, t).kind, Kind::Done);
+    EXPECT_LE(std::abs(b.VBIAS.dvalue() - shown), 0.05);
+    EXPECT_NEAR(deg(b), angle, 0.1 / volts_per_degree + 0.01);
+  }
+}
+
+TEST(OperatingPoint, BiasBeyondEveryAngleStopsAtTheEndOfTheRange) {
+  const TubeData t = linear_tube();
+  for (double wanted : {5000.0, -5000.0}) {
+    Design d = dialogue("Y", "USER");
+    d.user_choice = "B";
+    d.VBUSER = wanted;
+    set_capacitances(d, t);
+    EXPECT_EQ(operating_point(d, t).kind, Kind::BiasBoundReached) << wanted;
+    // It stopped on leaving 0..360 degrees, not somewhere inside.
+    EXPECT_TRUE(deg(d) <= 0.006 || deg(d) >= 360) << wanted << " " << deg(d);
+  }
 }
 
 TEST(OperatingPoint, GridCurrentRatioTable) {
@@ -271,11 +322,21 @@ TEST(OperatingPoint, LargeCapacitanceGivesFortyFiveDegreeInput) {
   set_capacitances(d, t);
   ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
   ASSERT_LE(d.XCK.value(), d.ZIN.value());
-  EXPECT_FLOAT_EQ(d.RSER.value(), static_cast<float>(d.ZIN.dvalue() / std::sqrt(2.0)));
-  EXPECT_FLOAT_EQ(d.XSER.value(), -d.RSER.value());
-  EXPECT_FLOAT_EQ(d.RPAR.value(), 2 * d.RSER.value());
+  // The input is taken at 45 degrees: RPAR and XPAR of sqrt(2) ZIN each.
+  EXPECT_NEAR(d.RPAR.dvalue(), std::sqrt(2.0) * d.ZIN.dvalue(), 1e-5 * d.RPAR.dvalue());
+  EXPECT_FLOAT_EQ(d.XPAR.value(), d.RPAR.value());
+  // The designed RFC tunes CKGT up to XPAR, so that the cathode with it
+  // presents ZIN at 45 degrees.
   const double XP = d.XPAR.dvalue(), XC = d.XCK.dvalue();
   EXPECT_NEAR(d.XRFC.dvalue(), XC * XP / (XC - XP), 1e-3 * std::abs(d.XRFC.dvalue()));
+  const std::complex<double> with_rfc =
+      1.0 / std::complex<double>(1 / d.RPAR.dvalue(), 1 / XC + 1 / d.XRFC.dvalue());
+  EXPECT_NEAR(std::abs(with_rfc), d.ZIN.dvalue(), 1e-4 * d.ZIN.dvalue());
+  EXPECT_NEAR(std::arg(with_rfc), -std::atan(1.0), 1e-4);
+  // The cathode input shown is the tube's own: RPAR with CKGT across.
+  const std::complex<double> tube = 1.0 / std::complex<double>(1 / d.RPAR.dvalue(), 1 / XC);
+  EXPECT_NEAR(d.RSER.dvalue(), tube.real(), 1e-4 * std::abs(tube));
+  EXPECT_NEAR(d.XSER.dvalue(), tube.imag(), 1e-4 * std::abs(tube));
 }
 
 TEST(OperatingPoint, DynamicFlagKeepsBiasAndRfc) {

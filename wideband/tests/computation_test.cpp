@@ -147,6 +147,31 @@ TEST(WidebandSearch, ResistiveLoadHasEqualQsAndNoLeastLoss) {
   }
 }
 
+// A reactive load whose Q is at most a quarter of FO/BW is designed as
+// resistive, and is searched as one: the same design, figure for figure, as
+// the resistive load with the same component letter.
+TEST(WidebandSearch, LoadDesignedAsResistiveIsSearchedAsResistive) {
+  struct Case {
+    char load_type, letter;
+    double X;
+  } cases[] = {{'S', 'L', 0.01}, {'S', 'L', 0.1}, {'S', 'L', 1}, {'P', 'C', 0.01}, {'S', 'C', 1e9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.load_type) + c.letter + " " + std::to_string(c.X));
+    const Design s = make_design(10, 20, 50, 12.5, 4, c.load_type, c.letter, c.X);
+    ASSERT_EQ(s.X.value(), 0);  // the quarter rule made it resistive
+    const Design plain = make_design(10, 20, 50, 12.5, 4, c.load_type, c.letter, 0);
+    const SearchResult r = search_source_decrement(s);
+    const SearchResult ref = search_source_decrement(plain);
+    ASSERT_TRUE(ref.converged);
+    ASSERT_TRUE(r.converged);
+    EXPECT_EQ(r.qS.value(), ref.qS.value());
+    EXPECT_EQ(r.achieved.value(), ref.achieved.value());
+    const Ripple f = ripple_figures(r.net.x, r.net.y, s.n, r.achieved);
+    EXPECT_EQ(f.max_loss_dB.value(), ripple_figures(ref.net.x, ref.net.y, s.n, ref.achieved).max_loss_dB.value());
+    EXPECT_FLOAT_EQ(f.max_loss_dB.value(), 0.0527f);
+  }
+}
+
 TEST(WidebandSearch, NoTransformationOrAStepUpFailsForPrecision) {
   for (double RL : {50.0, 100.0}) {
     const SearchResult r = search_source_decrement(make_design(10, 20, 50, RL, 4));
