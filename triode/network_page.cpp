@@ -111,7 +111,10 @@ void show_values(rf::Console& con, Design& d) {
   item(19, 53, " 8 RL  ", rf::picture(" ####.# OHMS ", {d.RLOAD}));
 }
 
-// Items 1 to 4 sit in the left panel, 5 to 8 in the right one.
+// Items 1 to 4 sit in the left panel, 5 to 8 in the right one. The line
+// entry's "Redo from start" and a text longer than the field run over the
+// frames, so the page is drawn again once the number is in (before it is
+// shown or saved).
 rf::Single edit_item(rf::Console& con, Design& d, int n) {
   d.edited_item = n;
   const int row = 13 + ((n - 1) % 4) * 2;
@@ -119,7 +122,9 @@ rf::Single edit_item(rf::Console& con, Design& d, int n) {
   con.color(12, 11);
   con.print_at(row, col, std::string(13, ' '));
   con.locate(row, col + 3);
-  return con.input_number();
+  const rf::Single v = con.input_number();
+  draw_frame(con);
+  return v;
 }
 
 Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {

@@ -131,7 +131,9 @@ void print_report(rf::Console& con, const Design& d, const TubeData& tube) {
   r.line(inductor("L2 ", d.L2O, 1000));
   r.pic("          RL  = #####.#   OHMS ", {d.RLOAD});
   r.pic("          QL  =   ###.#", {d.QLO});
-  con.printer().form_feed();
+  // The form feed is a line of its own, ended CR LF like the others.
+  con.printer().print_line("\f");
+  con.printer().end_job();
 }
 
 }  // namespace triode

@@ -182,13 +182,36 @@ Rounded7 round7(double a) {
   return round7_slow(a);
 }
 
-// round_half_away(a * 10^d) for a result known to be small.
-std::uint64_t round_at_decimals(double a, int d) {
+char* write_u64(char* p, std::uint64_t v);
+
+// round_half_away(a * 10^d) as decimal digits (at least one); returns their
+// count. a is a non-negative single-precision value and d at most 24, so the
+// digits never exceed 39 + 24.
+int scaled_digits(double a, int d, char* out) {
   std::uint64_t r;
-  if (scaled_round(decompose(a), d, r)) return r;
+  if (a == 0 || scaled_round(decompose(a), d, r)) {
+    return static_cast<int>(write_u64(out, a == 0 ? 0 : r) - out);
+  }
   Expansion x;
   expand(a, x);
-  return leading_digits_rounded(x, x.exp10 + 1 + d);
+  const int keep = x.exp10 + 1 + d;  // digits of the scaled integer part
+  if (keep <= 0) {
+    out[0] = keep == 0 && x.digits[0] >= '5' ? '1' : '0';
+    return 1;
+  }
+  for (int i = 0; i < keep; ++i) out[i] = i < x.count ? x.digits[i] : '0';
+  if (keep < x.count && x.digits[keep] >= '5') {
+    int i = keep - 1;
+    for (; i >= 0 && out[i] == '9'; --i) out[i] = '0';
+    if (i >= 0) {
+      ++out[i];
+    } else {
+      std::memmove(out + 1, out, static_cast<std::size_t>(keep));
+      out[0] = '1';
+      return keep + 1;
+    }
+  }
+  return keep;
 }
 
 char* write_u64(char* p, std::uint64_t v) {
@@ -290,20 +313,10 @@ void format_number_field(std::string& out, double v, const Field& f) {
   const bool neg = v < 0;
   const double a = std::fabs(v);
 
-  // The value scaled by 10^d as a digit string. A single-precision value has
-  // 7 significant digits; past them the scaled number is filled with zeros.
+  // The value itself, rounded at d decimals and scaled by 10^d, as a digit
+  // string (not its 7-significant-digit plain form first).
   char scaled[80];
-  int len;
-  Rounded7 r{0, 0};
-  if (a != 0) r = round7(a);
-  if (a != 0 && (kSigDigits - 1) - r.exp10 <= d) {
-    char* p = write_u64(scaled, r.sig);
-    const int zeros = d - ((kSigDigits - 1) - r.exp10);
-    std::memset(p, '0', static_cast<std::size_t>(zeros));
-    len = static_cast<int>(p - scaled) + zeros;
-  } else {
-    len = static_cast<int>(write_u64(scaled, a == 0 ? 0 : round_at_decimals(a, d)) - scaled);
-  }
+  const int len = scaled_digits(a, d, scaled);
 
   char text[128];
   char* p = text;

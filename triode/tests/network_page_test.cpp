@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <tuple>
 
+#include "calc_fixture.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -309,6 +312,79 @@ TEST(TriodeNetworkPage, EditsRecomputeTheNetworks) {
   answer(redo, "60");
   auto redone = run_keys(redo);
   expect_cells(redone->screen(), 19, 16, "   60.0 OHMS ", 14, 11);
+}
+
+bool same_cells(const rf::Screen& a, const rf::Screen& b) {
+  for (int r = 1; r <= rf::kRows; ++r) {
+    for (int c = 1; c <= rf::kCols; ++c) {
+      const rf::Cell& x = a.visible.at(r, c);
+      const rf::Cell& y = b.visible.at(r, c);
+      if (x.ch != y.ch || x.attr != y.attr) return false;
+    }
+  }
+  return true;
+}
+
+// "Redo from start" and an entry longer than the field write over the frames;
+// once the number is in, the page is as a clean entry leaves it, and so is
+// the image it saves for the arrow keys.
+TEST(TriodeNetworkPage, EntriesLeaveNoDebris) {
+  ScratchFolder dir;
+  dir.write("FIX.TUB", fixture_tube_text());
+  struct Case {
+    int item;
+    const char* value;
+    std::vector<std::string> lines;  // typed lines, the last one the value
+  };
+  const std::string long_seven = std::string(40, '0') + "7";  // runs past column 80
+  const std::vector<Case> cases = {
+      {'1', "7", {"abc", "7"}},
+      {'1', "7", {long_seven}},
+      {'1', "7", {"1 2", "x", long_seven}},
+      {'3', "-5", {"5 uH", "-5"}},
+      {'6', "300", {"three", std::string(30, ' ') + "300"}},
+      {'8', "75", {"--75", "75"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(c.item)) + " " + c.lines.front());
+    Keys clean = to_network_page();
+    clean.push_back(c.item);
+    answer(clean, c.value);
+    Keys messy = to_network_page();
+    messy.push_back(c.item);
+    for (const std::string& l : c.lines) answer(messy, l);
+    auto want = run_keys(clean);
+    auto got = run_keys(messy);
+    ASSERT_TRUE(shows_network_page(want->screen()));
+    EXPECT_TRUE(same_cells(got->screen(), want->screen())) << got->screen().dump() << want->screen().dump();
+    // Away to the results page and back to the saved image.
+    messy.push_back(rf::key::down);
+    messy.push_back(rf::key::down);
+    clean.push_back(rf::key::down);
+    clean.push_back(rf::key::down);
+    auto want_back = run_keys(clean);
+    auto got_back = run_keys(messy);
+    EXPECT_TRUE(same_cells(got_back->screen(), want_back->screen())) << got_back->screen().dump();
+    EXPECT_TRUE(same_cells(got_back->screen(), want->screen())) << got_back->screen().dump();
+  }
+}
+
+// 8877, F2, VDC 3000, VM 300, class AB1, 3 tubes, RL 679.4, FO 5.3: the PI
+// input's C1 is 10360.99609375 pF, shown to its three decimals.
+TEST(TriodeNetworkPage, PictureFieldsRoundTheValueItself) {
+  ScratchFolder dir;
+  std::ifstream in(triode::testing::example_path("8877.TUB"), std::ios::binary);
+  dir.write("8877.TUB", std::string((std::istreambuf_iterator<char>(in)), {}));
+  Keys k;
+  open_tube(k, "8877");
+  k.push_back(rf::key::f2);
+  for (const char* a : {"3000", "300"}) answer(k, a);
+  k.push_back('1');  // class AB1
+  for (const char* a : {"3", "679.4", "5.3"}) answer(k, a);
+  k.push_back(rf::key::down);
+  k.push_back(tab);
+  auto r = run_keys(k);
+  expect_cells(r->screen(), 9, 14, " 10360.996 PF ", 15, 1);
 }
 
 TEST(TriodeNetworkPage, NewFrequencyRedrawsTheResultsPage) {

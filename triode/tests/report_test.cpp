@@ -85,10 +85,11 @@ struct Report {
   }
 };
 
+// Every line ends CR LF, the closing form feed's line too.
 std::string job_of(const std::vector<std::string>& lines) {
   std::string job;
   for (const std::string& l : lines) job += l + "\r\n";
-  return job + "\f";
+  return job + "\f\r\n";
 }
 
 const std::vector<std::string> kHeadAndOperatingPoint = {
@@ -240,7 +241,7 @@ TEST(TriodeReport, PrintingTwiceGivesTwoIdenticalPages) {
   triode::print_report(r.con, r.d, r.tube);
   ASSERT_EQ(r.b.printed_jobs.size(), 2u);
   EXPECT_EQ(r.b.printed_jobs[0], r.b.printed_jobs[1]);
-  EXPECT_EQ(r.b.printed_jobs[1].back(), '\f');
+  EXPECT_TRUE(r.b.printed_jobs[1].ends_with("\f\r\n"));
 }
 
 // "P" on the network page prints the topology shown and the page goes on;
