@@ -4,8 +4,21 @@
 
 namespace devfile {
 
+namespace {
+
+// Both files hold a few short lines; anything far larger is no such file.
+constexpr std::size_t kMaxConfigFile = 64 * 1024;
+constexpr std::size_t kMaxDeviceFile = 64 * 1024;
+
+}  // namespace
+
 std::string read_data_prefix() {
-  rf::TextReader cfg(kConfigFile);
+  rf::TextReader cfg(kConfigFile, kMaxConfigFile);
+  return cfg.read_text();
+}
+
+std::string data_prefix_from_text(std::string text) {
+  rf::TextReader cfg = rf::TextReader::from_text(std::move(text));
   return cfg.read_text();
 }
 
@@ -21,7 +34,7 @@ void write_device_file(const std::string& path, const DeviceRecord& record) {
 }
 
 DeviceRecord read_device_file(const std::string& path) {
-  rf::TextReader in(path);
+  rf::TextReader in(path, kMaxDeviceFile);
   DeviceRecord record;
   for (int i = 1; i < kFirstNumber; ++i) record.text[static_cast<std::size_t>(i)] = in.read_text();
   for (int i = kFirstNumber; i <= kItems; ++i) record.number[static_cast<std::size_t>(i)] = in.read_number();

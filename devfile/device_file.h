@@ -12,6 +12,8 @@ inline constexpr const char* kConfigFile = "DAT.CFG";
 // The data folder prefix: the first item of DAT.CFG in the working folder,
 // put before file names unchanged. Missing file: 53; empty file: 62.
 std::string read_data_prefix();
+// The same from the text of a DAT.CFG.
+std::string data_prefix_from_text(std::string text);
 
 // prefix + name + ".DAT"; ".DAT" is appended even to a name that has it.
 std::string device_file_name(const std::string& prefix, const std::string& typed_name);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "rf/chain.h"
+#include "rf/notices.h"
 #include "rf/program.h"
 #include "samples.h"
 #include "screens.h"
@@ -75,6 +76,8 @@ void rfdesk4_main(rf::Console& con) {
   using namespace rfdesk4;
   Rfdesk r;
   r.block = rf::take_shared_block();
+  for (const auto& line : rf::notices())
+    if (line.rfind("RFDESK_BLOCK", 0) == 0) r.message = "RFDESK_BLOCK names no block file: left alone";
   Place at = r.block.text(kChainedTo).empty() ? Place::Menu : Place::Returned;
   for (;;) at = at == Place::Returned ? returned(con, r) : menu(con, r);
 }

@@ -17,7 +17,9 @@ std::string upper_az(std::string s) {
 }  // namespace
 
 TubeData read_tube_file(const std::string& path) {
-  rf::TextReader in(path);
+  // 81 short fields: a file far larger than that is no tube file.
+  constexpr std::size_t kMaxTubeFile = 64 * 1024;
+  rf::TextReader in(path, kMaxTubeFile);
   TubeData t;
   t.vmin_low = in.read_number();
   t.vmin_high = in.read_number();

@@ -1,9 +1,12 @@
 #include "rf/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -89,11 +92,7 @@ std::optional<std::string> find_file_nocase(const std::string& path) {
 
 // ---- reading ---------------------------------------------------------------
 
-TextReader::TextReader(const std::string& path) {
-  // No name before the extension is no name at all, as for writing: an empty
-  // typed name must not open the hidden file ".TUB".
-  if (const auto name = split_path(path).second; name.empty() || name.front() == '.')
-    raise_error(err::bad_file_name);
+std::string read_regular_file(const std::string& path, std::size_t max_bytes) {
   const auto found = find_file_nocase(path);
   if (!found) {
     // A folder in the name that does not exist is a path error, not a missing file.
@@ -103,25 +102,62 @@ TextReader::TextReader(const std::string& path) {
       raise_error(err::path_not_found);
     raise_error(err::file_not_found);
   }
-  std::error_code ec;
-  if (fs::is_directory(*found, ec)) raise_error(err::path_file_access_error);
-  f_ = std::fopen(found->c_str(), "rb");
-  if (!f_) raise_error(errno == ENOENT ? err::file_not_found : error_for_errno(errno, err::path_file_access_error));
+  const int fd = ::open(found->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) raise_error(errno == ENOENT ? err::file_not_found : error_for_errno(errno, err::path_file_access_error));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
+    ::close(fd);
+    raise_error(err::path_file_access_error);
+  }
+  std::string bytes;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      raise_error(error_for_errno(e, err::device_io_error));
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+    // A file that grows while it is read is no file of its format either.
+    if (bytes.size() > max_bytes) {
+      ::close(fd);
+      raise_error(err::path_file_access_error);
+    }
+  }
+  ::close(fd);
+  return bytes;
 }
 
-TextReader::~TextReader() {
-  if (f_) std::fclose(f_);
+TextReader::TextReader(const std::string& path, std::size_t max_bytes) {
+  // No name before the extension is no name at all, as for writing: an empty
+  // typed name must not open the hidden file ".TUB".
+  if (const auto name = split_path(path).second; name.empty() || name.front() == '.')
+    raise_error(err::bad_file_name);
+  text_ = read_regular_file(path, max_bytes);
+}
+
+TextReader TextReader::from_text(std::string text) {
+  TextReader r;
+  r.text_ = std::move(text);
+  return r;
 }
 
 int TextReader::get() {
-  const int c = std::fgetc(f_);
-  return (c == EOF || c == kCtrlZ) ? kEof : c;
+  if (at_ >= text_.size()) return kEof;
+  const int c = static_cast<unsigned char>(text_[at_++]);
+  if (c == kCtrlZ) {
+    at_ = text_.size();
+    return kEof;
+  }
+  return c;
 }
 
 int TextReader::peek() {
-  const int c = std::fgetc(f_);
-  if (c == EOF) return kEof;
-  std::ungetc(c, f_);
+  if (at_ >= text_.size()) return kEof;
+  const int c = static_cast<unsigned char>(text_[at_]);
   return c == kCtrlZ ? kEof : c;
 }
 
@@ -186,20 +222,59 @@ Single TextReader::read_number() {
 
 // ---- writing ---------------------------------------------------------------
 
-TextWriter::TextWriter(const std::string& path) : path_(path) {
-  const auto [dir, name] = split_path(path);
+namespace {
+
+// The file a name stands for once symbolic links are followed, so that
+// writing through a link replaces the file it points to (and the link
+// stays). A dangling link names the file it would create.
+std::string final_target(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(at, ec);
+    if (ec) return at;
+    at = link.is_absolute() ? link.string() : (fs::path(at).parent_path() / link).string();
+  }
+  raise_error(err::path_file_access_error);  // a loop of links
+}
+
+mode_t current_umask() {
+  const mode_t m = ::umask(022);
+  ::umask(m);
+  return m;
+}
+
+}  // namespace
+
+TextWriter::TextWriter(const std::string& path) {
+  const auto [typed_dir, typed_name] = split_path(path);
   // A name with nothing before its extension (".DAT") is no file name the
   // programs mean to write: on this file system it would be a hidden file.
-  if (name.empty() || name.front() == '.') raise_error(err::bad_file_name);
+  if (typed_name.empty() || typed_name.front() == '.') raise_error(err::bad_file_name);
   std::error_code ec;
+  if (!typed_dir.empty() && !fs::is_directory(typed_dir, ec)) raise_error(err::path_not_found);
+  path_ = final_target(path);
+  const auto [dir, name] = split_path(path_);
   if (!dir.empty() && !fs::is_directory(dir, ec)) raise_error(err::path_not_found);
-  if (fs::is_directory(path, ec)) raise_error(err::path_file_access_error);
+  struct stat old {};
+  const bool replacing = ::stat(path_.c_str(), &old) == 0;
+  if (replacing && S_ISDIR(old.st_mode)) raise_error(err::path_file_access_error);
   std::string tmpl = dir + "." + name + ".XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   const int fd = ::mkstemp(buf.data());
   if (fd < 0) raise_error(error_for_errno(errno, err::path_file_access_error));
   temp_ = buf.data();
+  // The temporary file becomes the file: a new one gets what the umask
+  // allows, a replaced one keeps its mode (and its group where we may).
+  if (replacing) {
+    if (old.st_gid != ::getgid()) (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    ::fchmod(fd, 0666 & ~current_umask());
+  }
   f_ = ::fdopen(fd, "wb");
   if (!f_) {
     ::close(fd);

@@ -7,6 +7,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "rf/files.h"
+#include "rf/numeric.h"
+
 namespace rf {
 
 namespace {
@@ -49,16 +52,14 @@ void FontKit::set_limits(int max_registered, int max_loaded) {
 }
 
 int FontKit::register_fonts(const std::string& path) {
-  // A font file is small; anything that cannot be read whole registers nothing.
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
+  // A font file is small; anything that cannot be read whole (a FIFO, a
+  // device, a file too large) registers nothing.
   std::string bytes;
-  char buf[8192];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= kMaxFontFile) bytes.append(buf, n);
-  const bool failed = std::ferror(f) != 0 || bytes.size() > kMaxFontFile;
-  std::fclose(f);
-  if (failed) return 0;
+  try {
+    bytes = read_regular_file(path, kMaxFontFile);
+  } catch (const RunError&) {
+    return 0;
+  }
   return register_fonts_from_memory(std::move(bytes));
 }
 

@@ -16,7 +16,8 @@ std::vector<std::string>& lines() {
 
 void add_notice(std::string line) {
   auto& all = lines();
-  if (std::find(all.begin(), all.end(), line) == all.end()) all.push_back(std::move(line));
+  all.erase(std::remove(all.begin(), all.end(), line), all.end());
+  all.push_back(std::move(line));
 }
 
 const std::vector<std::string>& notices() { return lines(); }

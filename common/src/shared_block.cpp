@@ -1,5 +1,6 @@
 #include "rf/shared_block.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <vector>
+
+#include "rf/files.h"
+#include "rf/notices.h"
 
 namespace rf {
 
@@ -134,15 +138,42 @@ std::string shared_block_path() {
   return ".rfdesk-block";
 }
 
+namespace {
+
+// Whether a file is there at all (a dangling link counts as there).
+bool something_at(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Whether a file is a hand-over file: a regular file of at most the
+// block's limit that starts with the magic (its contents may still be
+// damaged). `data` gets its bytes, `why` the reason when it is not one.
+bool is_hand_over_file(const std::string& path, std::string& data, std::string& why) {
+  try {
+    data = read_regular_file(path, kMaxBlockFile);
+  } catch (const RunError&) {
+    why = "is not a regular file of at most " + std::to_string(kMaxBlockFile) + " bytes";
+    return false;
+  }
+  if (data.compare(0, kMagic.size(), kMagic) != 0) {
+    why = "does not start with " + std::string(kMagic) + ", so it is no hand-over block";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 SharedBlock take_shared_block() {
   const std::string path = shared_block_path();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return SharedBlock();
-  std::string data;
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && data.size() <= kMaxBlockFile) data.append(buf, n);
-  std::fclose(f);
+  if (!something_at(path)) return SharedBlock();
+  std::string data, why;
+  if (!is_hand_over_file(path, data, why)) {
+    // RFDESK_BLOCK may name a file of the user's by mistake: never remove it.
+    add_notice("RFDESK_BLOCK: " + escaped(path) + " " + why + "; left alone, starting with an empty block");
+    return SharedBlock();
+  }
   ::unlink(path.c_str());
   return decode_shared_block(data).value_or(SharedBlock());
 }
@@ -150,6 +181,11 @@ SharedBlock take_shared_block() {
 void hand_over_shared_block(const SharedBlock& block) {
   namespace fs = std::filesystem;
   const fs::path target(shared_block_path());
+  std::string old, why;
+  if (something_at(target.string()) && !is_hand_over_file(target.string(), old, why)) {
+    add_notice("RFDESK_BLOCK: " + escaped(target.string()) + " " + why + "; not replaced");
+    raise_error(err::path_file_access_error);
+  }
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   std::vector<char> name(tmpl.begin(), tmpl.end());

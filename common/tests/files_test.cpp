@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,7 +83,7 @@ TEST_F(Files, GarbageNeverCrashes) {
   std::string junk(10'000'000, 'x');
   junk += std::string("\0\xff\x1a more", 8);
   write("BIG.TUB", junk);
-  rf::TextReader r("BIG.TUB");
+  rf::TextReader r("BIG.TUB", 16 << 20);
   EXPECT_EQ(r.read_number().value(), 0.0f);
   // Ctrl-Z is the end of the file.
   EXPECT_EQ(error_of([&] { r.read_text(); }), rf::err::input_past_end);
@@ -94,6 +96,100 @@ TEST_F(Files, GarbageNeverCrashes) {
   rf::TextReader q("Q.TUB");
   EXPECT_EQ(q.read_text(), "unclosed, quote");  // an unclosed quote ends with its line
   EXPECT_EQ(q.read_number().value(), 5.0f);
+}
+
+// Only a regular file of the reader's size is read: a FIFO is not waited
+// on, a device not read for ever; a file too large is refused whole.
+TEST_F(Files, ReadsOnlyRegularFilesOfTheirSize) {
+  ASSERT_EQ(::mkfifo("FIFO.TUB", 0600), 0);
+  fs::create_symlink("/dev/zero", "ZERO.TUB");
+  fs::create_symlink("/dev/null", "NULL.TUB");
+  fs::create_directory("DIR.TUB");
+  write("SMALL.TUB", "1,2\r\n");
+  write("LARGE.TUB", std::string(101, '1'));
+  fs::create_symlink("SMALL.TUB", "LINK.TUB");
+  const struct {
+    const char* name;
+    int error;  // 0: read
+  } cases[] = {
+      {"FIFO.TUB", rf::err::path_file_access_error}, {"ZERO.TUB", rf::err::path_file_access_error},
+      {"NULL.TUB", rf::err::path_file_access_error}, {"DIR.TUB", rf::err::path_file_access_error},
+      {"LARGE.TUB", rf::err::path_file_access_error}, {"SMALL.TUB", 0},
+      {"LINK.TUB", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error_of([&] { rf::TextReader r(c.name, 100); }), c.error) << c.name;
+  }
+  rf::TextReader r("LINK.TUB", 100);
+  EXPECT_EQ(r.read_number().value(), 1.0f);
+}
+
+// The atomic replacement keeps what the user set: a new file gets the mode
+// the umask allows, a replaced file keeps its own, and a name that is a link
+// stays a link while the file it points to is replaced.
+TEST_F(Files, WriterKeepsModesAndLinks) {
+  auto write_one = [](const std::string& name) {
+    rf::TextWriter w(name);
+    w.write_fields({std::string("NEW")});
+    w.commit();
+  };
+  auto mode_of = [](const std::string& name) {
+    struct stat st {};
+    ::stat(name.c_str(), &st);
+    return st.st_mode & 07777;
+  };
+  const struct {
+    const char* what;
+    mode_t umask;
+    int old_mode;  // -1: no file before
+    mode_t expected;
+  } cases[] = {
+      {"new, umask 022", 022, -1, 0644},
+      {"new, umask 002", 002, -1, 0664},
+      {"new, umask 077", 077, -1, 0600},
+      {"replaced 0664 under umask 077", 077, 0664, 0664},
+      {"replaced 0600 under umask 000", 000, 0600, 0600},
+      {"replaced 0444", 022, 0444, 0444},
+  };
+  const mode_t saved = ::umask(022);
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "M" + std::to_string(n++) + ".DAT";
+    if (c.old_mode >= 0) {
+      write(name, "old\r\n");
+      ::chmod(name.c_str(), static_cast<mode_t>(c.old_mode));
+    }
+    ::umask(c.umask);
+    write_one(name);
+    ::umask(022);
+    EXPECT_EQ(mode_of(name), c.expected) << c.what;
+    EXPECT_EQ(read(name), "\"NEW\"\r\n") << c.what;
+  }
+
+  fs::create_directory("data");
+  write("data/TARGET.DAT", "old\r\n");
+  ::chmod("data/TARGET.DAT", 0664);
+  fs::create_symlink("data/TARGET.DAT", "LINKED.DAT");
+  fs::create_symlink("NOWHERE.DAT", "data/DANGLING.DAT");
+  write_one("LINKED.DAT");
+  write_one("data/DANGLING.DAT");
+  ::umask(saved);
+  EXPECT_TRUE(fs::is_symlink("LINKED.DAT"));
+  EXPECT_EQ(read("data/TARGET.DAT"), "\"NEW\"\r\n");
+  EXPECT_EQ(mode_of("data/TARGET.DAT"), 0664u);
+  EXPECT_TRUE(fs::is_symlink("data/DANGLING.DAT"));
+  EXPECT_EQ(read("data/NOWHERE.DAT"), "\"NEW\"\r\n") << "the link's file is created beside it";
+  // No temporary file is left anywhere.
+  for (const auto& dir : {fs::path("."), fs::path("data")})
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+TEST_F(Files, ReaderFromText) {
+  rf::TextReader r = rf::TextReader::from_text("\"DATA/\",x\r\n");
+  EXPECT_EQ(r.read_text(), "DATA/");
+  EXPECT_EQ(r.read_text(), "x");
+  EXPECT_EQ(error_of([&] { r.read_text(); }), rf::err::input_past_end);
 }
 
 TEST_F(Files, WritesFieldFormAndReplacesAtomically) {

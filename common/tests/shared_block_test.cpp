@@ -1,12 +1,15 @@
 #include "rf/shared_block.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "rf/notices.h"
 
 namespace fs = std::filesystem;
 
@@ -183,6 +186,41 @@ TEST_F(BlockFile, DamagedFileGivesAnEmptyBlockAndIsRemoved) {
   std::ofstream(path_, std::ios::binary) << "RFBLOCK1 not really";
   EXPECT_EQ(rf::take_shared_block(), rf::SharedBlock());
   EXPECT_FALSE(fs::exists(path_));
+}
+
+// RFDESK_BLOCK naming a file of the user's: it is neither taken nor
+// removed nor replaced, and a line says so.
+TEST_F(BlockFile, FilesThatAreNoBlockAreLeftAlone) {
+  const std::string notes = "my notes\n";
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path&, const std::string&);
+  };
+  const Case cases[] = {
+      {"notes", [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }},
+      {"fifo", [](const fs::path& p, const std::string&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [](const fs::path& p, const std::string&) { fs::create_symlink("/dev/zero", p); }},
+  };
+  for (const auto& c : cases) {
+    fs::remove(path_);
+    c.make(path_, notes);
+    EXPECT_EQ(rf::take_shared_block(), rf::SharedBlock()) << c.what;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path_))) << c.what << ": still there";
+    ASSERT_FALSE(rf::notices().empty());
+    EXPECT_NE(rf::notices().back().find("left alone"), std::string::npos) << c.what;
+    try {
+      rf::hand_over_shared_block(patterned());
+      ADD_FAILURE() << c.what << ": replaced";
+    } catch (const rf::RunError& e) {
+      EXPECT_EQ(e.number(), rf::err::path_file_access_error) << c.what;
+    }
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path_))) << c.what;
+    EXPECT_NE(rf::notices().back().find("not replaced"), std::string::npos) << c.what;
+  }
+  fs::remove(path_);
+  std::ofstream(path_, std::ios::binary) << notes;
+  rf::take_shared_block();
+  EXPECT_EQ(slurp(path_), notes);
 }
 
 TEST_F(BlockFile, HandOverReplacesAnOlderFile) {

@@ -18,14 +18,23 @@ namespace rf {
 // console's file names have no case); nullopt when none.
 std::optional<std::string> find_file_nocase(const std::string& path);
 
-// A file opened for reading item by item. Missing file: error 53; a name
+// The largest text file a reader takes unless it says otherwise.
+inline constexpr std::size_t kMaxTextFile = 1 << 20;
+
+// The whole of a file to read, which must be a regular file of at most
+// max_bytes: opened without blocking, so a FIFO or a device named by mistake
+// is refused (75) rather than waited on or read for ever. A missing file is
+// 53, a missing folder 76.
+std::string read_regular_file(const std::string& path, std::size_t max_bytes);
+
+// A file read item by item; the file as read_regular_file takes it. A name
 // that is empty before its extension: error 64.
 class TextReader {
  public:
-  explicit TextReader(const std::string& path);
-  ~TextReader();
-  TextReader(const TextReader&) = delete;
-  TextReader& operator=(const TextReader&) = delete;
+  explicit TextReader(const std::string& path, std::size_t max_bytes = kMaxTextFile);
+  // Items read from a text in memory, as they would be from a file.
+  static TextReader from_text(std::string text);
+  TextReader(TextReader&&) = default;
 
   // A text item: up to a comma or the line end, enclosing quotes removed.
   // Blanks before it are skipped; an empty line is an empty item.
@@ -35,10 +44,12 @@ class TextReader {
   bool at_end();  // nothing but blanks and line ends left (the reader skips them)
 
  private:
+  TextReader() = default;
   std::string read_raw_item(bool& quoted);
   int peek();
   int get();
-  std::FILE* f_ = nullptr;
+  std::string text_;
+  std::size_t at_ = 0;
 };
 
 // One field of a written line.

@@ -9,7 +9,7 @@
 
 namespace rf {
 
-// Adds a line; the same line twice is kept once.
+// Adds a line as the last one; the same line twice is kept once.
 void add_notice(std::string line);
 const std::vector<std::string>& notices();
 // Writes every line, each after "program: ", and forgets them.
