@@ -11,36 +11,36 @@
 namespace rf {
 namespace {
 
-// RGBA pixels of the framebuffer scaled to w x h by taking the nearest
-// pixel, so the picture keeps its 16 clean colours.
-std::vector<std::uint8_t> scaled_rgba(const Framebuffer& fb, int w, int h) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  std::vector<int> src_x(static_cast<std::size_t>(w));
-  for (int x = 0; x < w; ++x) src_x[static_cast<std::size_t>(x)] = x * kGraphicsWidth / w;
-  std::uint8_t* p = out.data();
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* row = &fb.pixels[static_cast<std::size_t>(y * kGraphicsHeight / h) * kGraphicsWidth];
-    for (int x = 0; x < w; ++x) {
-      const Rgb c = kPalette[row[src_x[static_cast<std::size_t>(x)]] & 15];
-      *p++ = c.r;
-      *p++ = c.g;
-      *p++ = c.b;
-      *p++ = 255;
-    }
+// Which source pixels each output pixel of one axis covers: [first, last),
+// empty for the margin around a centred picture.
+struct Span {
+  int first, last;
+};
+std::vector<Span> axis_spans(int source, int out, int grow) {
+  std::vector<Span> spans(static_cast<std::size_t>(out), Span{0, 0});
+  if (out < source) {
+    for (int i = 0; i < out; ++i)
+      spans[static_cast<std::size_t>(i)] = {static_cast<int>(static_cast<long>(i) * source / out),
+                                            static_cast<int>(static_cast<long>(i + 1) * source / out)};
+    return spans;
   }
-  return out;
+  const int offset = (out - source * grow) / 2;
+  for (int i = 0; i < source * grow; ++i) {
+    const int s = i / grow;
+    spans[static_cast<std::size_t>(offset + i)] = {s, s + 1};
+  }
+  return spans;
 }
 
-// Colour numbers of the framebuffer scaled to w x h by taking the nearest
-// pixel.
-std::vector<std::uint8_t> scaled_indices(const Framebuffer& fb, int w, int h) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  std::vector<int> src_x(static_cast<std::size_t>(w));
-  for (int x = 0; x < w; ++x) src_x[static_cast<std::size_t>(x)] = x * kGraphicsWidth / w;
+std::vector<std::uint8_t> rgba_of(const IndexImage& img) {
+  std::vector<std::uint8_t> out(img.pixels.size() * 4);
   std::uint8_t* p = out.data();
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* row = &fb.pixels[static_cast<std::size_t>(y * kGraphicsHeight / h) * kGraphicsWidth];
-    for (int x = 0; x < w; ++x) *p++ = row[src_x[static_cast<std::size_t>(x)]] & 15;
+  for (const std::uint8_t c : img.pixels) {
+    const Rgb& rgb = kPalette[c & 15];
+    *p++ = rgb.r;
+    *p++ = rgb.g;
+    *p++ = rgb.b;
+    *p++ = 255;
   }
   return out;
 }
@@ -63,7 +63,7 @@ void append_sixel_run(std::string& out, char c, int n) {
 // labels on the blue field came out pale green). Sixteen registers also suit
 // a terminal that has no more.
 std::string sixel_image(const Framebuffer& fb, int w, int h) {
-  const std::vector<std::uint8_t> idx = scaled_indices(fb, w, h);
+  const std::vector<std::uint8_t> idx = ink_scaled(fb, w, h).pixels;
   std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ";" + std::to_string(h);
   auto percent = [](int v) { return std::to_string((v * 100 + 127) / 255); };
   for (int c = 0; c < 16; ++c) {
@@ -165,11 +165,11 @@ void append_base64(std::string& out, const std::uint8_t* data, std::size_t n) {
   }
 }
 
-// A kitty image of the framebuffer at its own size, scaled by the terminal
-// into cols x rows cells. Written here rather than by chafa 1.12, whose
+// A kitty image of w x h pixels, shown over cols x rows cells: made to the
+// size of the cells, so the terminal has nothing left to scale. Written here rather than by chafa 1.12, whose
 // chunked encoding spoils the last byte of every chunk.
-std::string kitty_image(const Framebuffer& fb, int cols, int rows) {
-  const std::vector<std::uint8_t> rgba = scaled_rgba(fb, kGraphicsWidth, kGraphicsHeight);
+std::string kitty_image(const Framebuffer& fb, int cols, int rows, int w, int h) {
+  const std::vector<std::uint8_t> rgba = rgba_of(ink_scaled(fb, w, h));
   std::string encoded;
   encoded.reserve(rgba.size() / 3 * 4 + 4);
   append_base64(encoded, rgba.data(), rgba.size());
@@ -181,7 +181,7 @@ std::string kitty_image(const Framebuffer& fb, int cols, int rows) {
     const bool last = pos + kChunk >= encoded.size();
     out += "\x1b_G";
     if (pos == 0) {
-      out += "a=T,f=32,q=2,s=" + std::to_string(kGraphicsWidth) + ",v=" + std::to_string(kGraphicsHeight) +
+      out += "a=T,f=32,q=2,s=" + std::to_string(w) + ",v=" + std::to_string(h) +
              ",c=" + std::to_string(cols) + ",r=" + std::to_string(rows) + ",";
     }
     out += last ? "m=0;" : "m=1;";
@@ -194,6 +194,47 @@ std::string kitty_image(const Framebuffer& fb, int cols, int rows) {
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
+
+std::uint8_t background_colour(const Framebuffer& fb) {
+  std::array<int, 16> count{};
+  for (const std::uint8_t c : fb.pixels) ++count[c & 15];
+  return static_cast<std::uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
+}
+
+IndexImage ink_scaled(const Framebuffer& fb, int w, int h) {
+  IndexImage img;
+  img.width = std::max(1, w);
+  img.height = std::max(1, h);
+  const std::uint8_t bg = background_colour(fb);
+  const bool shrink_x = img.width < kGraphicsWidth, shrink_y = img.height < kGraphicsHeight;
+  int grow = 1;
+  if (!shrink_x && !shrink_y) grow = std::min(img.width / kGraphicsWidth, img.height / kGraphicsHeight);
+  const std::vector<Span> xs = axis_spans(kGraphicsWidth, img.width, grow);
+  const std::vector<Span> ys = axis_spans(kGraphicsHeight, img.height, grow);
+  img.pixels.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height), bg);
+  std::uint8_t* out = img.pixels.data();
+  for (const Span& sy : ys) {
+    for (const Span& sx : xs) {
+      std::uint8_t c = bg;
+      if (sx.last - sx.first == 1 && sy.last - sy.first == 1) {
+        c = fb.get(sx.first, sy.first) & 15;
+      } else if (sx.last > sx.first && sy.last > sy.first) {
+        std::array<int, 16> count{};
+        for (int y = sy.first; y < sy.last; ++y)
+          for (int x = sx.first; x < sx.last; ++x) ++count[fb.get(x, y) & 15];
+        count[bg] = 0;
+        int best = 0;
+        for (int k = 0; k < 16; ++k)
+          if (count[static_cast<std::size_t>(k)] > best) {
+            best = count[static_cast<std::size_t>(k)];
+            c = static_cast<std::uint8_t>(k);
+          }
+      }
+      *out++ = c;
+    }
+  }
+  return img;
+}
 
 std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target) {
   const int cols = std::max(1, target.cols);
@@ -224,19 +265,22 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
     case GraphicsForm::Kitty: {
       std::string out(kKittyDeleteImages);
       append_cursor_to(out, 1, 1);
-      out += kitty_image(fb, cols, rows);
+      out += kitty_image(fb, cols, rows, cols * std::clamp(target.cell_width, 1, 64),
+                         rows * std::clamp(target.cell_height, 1, 128));
       return out;
     }
     case GraphicsForm::Iterm:
-      image_rows = std::max(1, rows - 1);  // iTerm moves to the next line after an image
-      cell_w = (kGraphicsWidth + cols - 1) / cols;
-      cell_h = (kGraphicsHeight + image_rows - 1) / image_rows;
+      // Made to the cells' size, so the terminal does not scale it; one row
+      // short, as iTerm moves to the next line after an image.
+      image_rows = std::max(1, rows - 1);
+      cell_w = std::clamp(target.cell_width, 1, 64);
+      cell_h = std::clamp(target.cell_height, 1, 128);
       img_w = cols * cell_w;
       img_h = image_rows * cell_h;
       break;
   }
 
-  const std::vector<std::uint8_t> rgba = scaled_rgba(fb, img_w, img_h);
+  const std::vector<std::uint8_t> rgba = rgba_of(ink_scaled(fb, img_w, img_h));
 
   ChafaTermInfo* term_info = full_term_info();
   ChafaCanvasConfig* config = chafa_canvas_config_new();

@@ -22,10 +22,12 @@ rf::Framebuffer test_card() {
   return fb;
 }
 
-// The colour the picture should show at (x, y) of a w x h image.
-rf::Rgb expected_at(const rf::Framebuffer& fb, int x, int y, int w, int h) {
-  return rf::kPalette[fb.get(x * rf::kGraphicsWidth / w, y * rf::kGraphicsHeight / h)];
-}
+// The colours a w x h image of the framebuffer should show.
+struct Expected {
+  rf::IndexImage img;
+  Expected(const rf::Framebuffer& fb, int w, int h) : img(rf::ink_scaled(fb, w, h)) {}
+  rf::Rgb at(int x, int y) const { return rf::kPalette[img.at(x, y)]; }
+};
 
 std::vector<std::uint8_t> base64_decode(const std::string& s) {
   std::vector<std::uint8_t> out;
@@ -130,6 +132,108 @@ bool same_colour(rf::Rgb a, rf::Rgb b) {
   return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
 }
 
+// The output pixel of a shrinking axis whose box [i*S/D, (i+1)*S/D) holds
+// source coordinate s.
+int box_of(int s, int source, int out) {
+  for (int i = 0; i < out; ++i)
+    if (i * source / out <= s && s < (i + 1) * source / out) return i;
+  return -1;
+}
+
+// Every drawn pixel of fb shows in img in its own colour when its box holds
+// no other drawn colour, and as ink of some drawn colour of its box otherwise.
+std::string lost_pixels(const rf::Framebuffer& fb, const rf::IndexImage& img) {
+  const std::uint8_t bg = rf::background_colour(fb);
+  std::string lost;
+  for (int y = 0; y < rf::kGraphicsHeight; ++y)
+    for (int x = 0; x < rf::kGraphicsWidth; ++x) {
+      const std::uint8_t c = fb.get(x, y);
+      if (c == bg) continue;
+      const int ox = box_of(x, rf::kGraphicsWidth, img.width), oy = box_of(y, rf::kGraphicsHeight, img.height);
+      if (ox < 0 || oy < 0 || img.at(ox, oy) == bg) {
+        if (lost.size() < 300) lost += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+      }
+    }
+  return lost;
+}
+
+// Thin things that plain decimation to 480 x 312 (80 x 24 cells of 6 x 13)
+// drops: a 1-pixel column at x = 119, a 1-pixel row at y = 9 and a lone pixel.
+rf::Framebuffer thin_lines() {
+  rf::Framebuffer fb;
+  fb.clear(1);
+  for (int y = 30; y < 300; ++y) fb.set(119, y, 15);
+  for (int x = 200; x < 600; ++x) fb.set(x, 9, 14);
+  fb.set(303, 202, 12);
+  return fb;
+}
+
+TEST(TerminalGraphics, ShrinkingKeepsEveryDrawnPixel) {
+  const rf::Framebuffer fb = thin_lines();
+  // Decimation, the fault: every fourth column and some rows vanish.
+  auto nearest_shows = [&](int x, int y, int w, int h) {
+    for (int oy = 0; oy < h; ++oy)
+      for (int ox = 0; ox < w; ++ox)
+        if (ox * rf::kGraphicsWidth / w == x && oy * rf::kGraphicsHeight / h == y) return true;
+    return false;
+  };
+  ASSERT_FALSE(nearest_shows(119, 100, 480, 312));
+  ASSERT_FALSE(nearest_shows(300, 9, 480, 312));
+  struct Size {
+    int w, h;
+  };
+  // Sixel images of 80 x 24 cells of 6x13, 7x13, 7x14, 8x13 (whole bands of
+  // six rows), and a small one.
+  for (const Size sz : {Size{480, 312}, Size{560, 312}, Size{560, 336}, Size{640, 312}, Size{320, 174}}) {
+    const rf::IndexImage img = rf::ink_scaled(fb, sz.w, sz.h);
+    ASSERT_EQ(img.width, sz.w);
+    ASSERT_EQ(img.height, sz.h);
+    EXPECT_EQ(lost_pixels(fb, img), "") << sz.w << " x " << sz.h;
+    // A lone line keeps its colour, and stays one pixel wide.
+    const int ox = box_of(119, rf::kGraphicsWidth, sz.w);
+    for (int y = 40; y < 290; ++y) EXPECT_EQ(img.at(ox, box_of(y, rf::kGraphicsHeight, sz.h)), 15);
+    int wide = 0;
+    for (int x = 0; x < sz.w; ++x) wide += img.at(x, box_of(150, rf::kGraphicsHeight, sz.h)) != 1;
+    EXPECT_EQ(wide, 1) << sz.w << " x " << sz.h;
+    EXPECT_EQ(img.at(box_of(303, rf::kGraphicsWidth, sz.w), box_of(202, rf::kGraphicsHeight, sz.h)), 12);
+  }
+}
+
+// Growing uses one whole scale for both axes and centres the picture.
+TEST(TerminalGraphics, GrowingIsUniformAndCentred) {
+  const rf::Framebuffer fb = test_card();
+  struct Case {
+    int w, h, scale, left, top;
+  };
+  const Case cases[] = {
+      {640, 350, 1, 0, 0},    {640, 384, 1, 0, 17},   // 8 x 16 cells
+      {800, 480, 1, 80, 65},  // 10 x 20 cells: 1.25 is no whole scale
+      {1280, 700, 2, 0, 0},   {1300, 760, 2, 10, 30},
+  };
+  for (const Case& c : cases) {
+    const rf::IndexImage img = rf::ink_scaled(fb, c.w, c.h);
+    const std::uint8_t bg = rf::background_colour(fb);
+    int wrong = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const int sx = x - c.left, sy = y - c.top;
+        const bool inside = sx >= 0 && sy >= 0 && sx < 640 * c.scale && sy < 350 * c.scale;
+        const std::uint8_t want = inside ? fb.get(sx / c.scale, sy / c.scale) : bg;
+        wrong += img.at(x, y) != want;
+      }
+    EXPECT_EQ(wrong, 0) << c.w << " x " << c.h;
+  }
+  // One axis shrinks, the other is not stretched: 7 x 16 cells.
+  const rf::Framebuffer thin = thin_lines();
+  const rf::IndexImage img = rf::ink_scaled(thin, 560, 384);
+  for (int x = 0; x < 560; ++x) {
+    EXPECT_EQ(img.at(x, 16), 1);
+    EXPECT_EQ(img.at(x, 350 + 17), 1);
+  }
+  EXPECT_EQ(img.at(box_of(119, 640, 560), 17 + 100), 15);
+  EXPECT_EQ(img.at(box_of(300, 640, 560), 17 + 9), 14);
+}
+
 TEST(TerminalGraphics, SixelImageShowsTheFramebufferPixelForPixel) {
   const rf::Framebuffer fb = test_card();
   GraphicsTarget t;
@@ -143,10 +247,11 @@ TEST(TerminalGraphics, SixelImageShowsTheFramebufferPixelForPixel) {
   // 80 cells of 10 pixels; 24 rows of 20, one short of the screen.
   EXPECT_EQ(img->width, 800);
   EXPECT_EQ(img->height, 480);
+  const Expected want(fb, img->width, img->height);
   int wrong = 0;
   for (int y = 0; y < img->height; ++y)
     for (int x = 0; x < img->width; ++x)
-      if (!same_colour(img->at(x, y), expected_at(fb, x, y, img->width, img->height))) ++wrong;
+      if (!same_colour(img->at(x, y), want.at(x, y))) ++wrong;
   EXPECT_EQ(wrong, 0);
 }
 
@@ -171,10 +276,11 @@ TEST(TerminalGraphics, SixelKeepsSparseColoursExact) {
   ASSERT_TRUE(img);
   ASSERT_EQ(img->width, 960);
   ASSERT_EQ(img->height, 552);
+  const Expected expected(fb, img->width, img->height);
   std::string wrong;
   for (int y = 0; y < img->height; ++y)
     for (int x = 0; x < img->width; ++x) {
-      const rf::Rgb want = expected_at(fb, x, y, img->width, img->height);
+      const rf::Rgb want = expected.at(x, y);
       const rf::Rgb got = img->at(x, y);
       if (!same_colour(got, want) && wrong.size() < 400)
         wrong += "(" + std::to_string(x) + "," + std::to_string(y) + ") " + std::to_string(got.r) + "," +
@@ -184,17 +290,19 @@ TEST(TerminalGraphics, SixelKeepsSparseColoursExact) {
   EXPECT_EQ(wrong, "");
 }
 
-// Kitty gets the framebuffer itself as RGBA; the terminal scales it into the cells.
+// Kitty gets RGBA made to the size of the cells it covers.
 TEST(TerminalGraphics, KittyImageCarriesTheFramebuffer) {
   const rf::Framebuffer fb = test_card();
   struct Case {
-    int cols, rows, width, height;
+    int cols, rows, cell_width, cell_height, width, height;
   };
-  for (const Case c : {Case{80, 25, 640, 350}, Case{192, 60, 640, 350}}) {
+  for (const Case c : {Case{80, 25, 8, 16, 640, 400}, Case{100, 30, 6, 13, 600, 390}, Case{160, 50, 9, 18, 1440, 900}}) {
     GraphicsTarget t;
     t.form = GraphicsForm::Kitty;
     t.cols = c.cols;
     t.rows = c.rows;
+    t.cell_width = c.cell_width;
+    t.cell_height = c.cell_height;
     const std::string out = rf::render_graphics(fb, t);
     EXPECT_EQ(out.rfind(std::string(rf::kKittyDeleteImages) + "\x1b[1;1H", 0), 0u)
         << "old images go first";
@@ -214,37 +322,42 @@ TEST(TerminalGraphics, KittyImageCarriesTheFramebuffer) {
       pos = st;
     }
     ASSERT_EQ(rgba.size(), static_cast<std::size_t>(c.width * c.height * 4));
+    const Expected want(fb, c.width, c.height);
     int wrong = 0;
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
         const std::size_t k = static_cast<std::size_t>((y * c.width + x) * 4);
-        const rf::Rgb e = expected_at(fb, x, y, c.width, c.height);
+        const rf::Rgb e = want.at(x, y);
         if (rgba[k] != e.r || rgba[k + 1] != e.g || rgba[k + 2] != e.b || rgba[k + 3] != 255) ++wrong;
       }
     EXPECT_EQ(wrong, 0) << c.cols << " x " << c.rows;
   }
 }
 
-// iTerm gets an uncompressed RGBA TIFF, one cell row short of the area.
+// iTerm gets an uncompressed RGBA TIFF made to the size of the cells, one
+// cell row short of the area.
 TEST(TerminalGraphics, ItermImageCarriesTheFramebuffer) {
   const rf::Framebuffer fb = test_card();
   GraphicsTarget t;
   t.form = GraphicsForm::Iterm;
+  t.cell_width = 7;
+  t.cell_height = 14;
   const std::string out = rf::render_graphics(fb, t);
   const std::string head = "\x1b[1;1H\x1b]1337;File=inline=1;width=80;height=24;preserveAspectRatio=0:";
   ASSERT_EQ(out.rfind(head, 0), 0u) << out.substr(0, 60);
   const auto end = out.find('\a', head.size());
   ASSERT_NE(end, std::string::npos);
   const auto tiff = base64_decode(out.substr(head.size(), end - head.size()));
-  // 640 pixels by 24 rows of 15.
-  const int w = 640, h = 360;
+  // 80 cells of 7 pixels by 24 rows of 14.
+  const int w = 560, h = 336;
+  const Expected want(fb, w, h);
   ASSERT_GE(tiff.size(), static_cast<std::size_t>(8 + w * h * 4));
   EXPECT_EQ(std::string(tiff.begin(), tiff.begin() + 4), std::string("II*\0", 4));
   int wrong = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const std::size_t k = static_cast<std::size_t>(8 + (y * w + x) * 4);
-      const rf::Rgb e = expected_at(fb, x, y, w, h);
+      const rf::Rgb e = want.at(x, y);
       if (tiff[k] != e.r || tiff[k + 1] != e.g || tiff[k + 2] != e.b) ++wrong;
     }
   EXPECT_EQ(wrong, 0);

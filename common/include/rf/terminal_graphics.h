@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rf/framebuffer.h"
 
@@ -17,11 +18,28 @@ enum class GraphicsForm { Symbols, Sixel, Kitty, Iterm };
 // The colours a character mosaic may ask for.
 enum class MosaicColours { Direct, Indexed256, Indexed16 };
 
+// Colour numbers of a picture, row by row.
+struct IndexImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+  std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// The colour that fills most of the framebuffer: what the page is drawn on.
+std::uint8_t background_colour(const Framebuffer& fb);
+
+// The framebuffer fitted into w x h without losing a drawn line. Along an
+// axis that shrinks, each output pixel covers a box of source pixels and
+// shows the commonest drawn (non-background) colour in it, background only
+// when the box holds none. Axes that grow share one whole-number scale (1 when
+// the other axis shrinks) and the picture is centred on the background.
+IndexImage ink_scaled(const Framebuffer& fb, int w, int h);
+
 struct GraphicsTarget {
   GraphicsForm form = GraphicsForm::Symbols;
   MosaicColours colours = MosaicColours::Direct;
   int cols = 80, rows = 25;               // cells covered, from the top left
-  int cell_width = 8, cell_height = 16;   // pixels of one cell; sixel images only
+  int cell_width = 8, cell_height = 16;   // pixels of one cell, for the images
 };
 
 // The bytes that draw the whole framebuffer over the top-left cols x rows
