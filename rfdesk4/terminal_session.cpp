@@ -149,6 +149,7 @@ int terminal_session_main(rf::ProgramMain main) {
       std::fprintf(stderr, "rfdesk4: printer: %s\n", e.what());
     }
   }
+  if (result.kind == rf::RunResult::Kind::Chained) rf::keep_screen_for_chain();
   terminal.close();
   g_terminal = nullptr;
 

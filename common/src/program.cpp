@@ -71,6 +71,7 @@ int terminal_main(const char* program_name, ProgramMain main) {
       std::fprintf(stderr, "%s: printer: %s\n", program_name, e.what());
     }
   }
+  if (result.kind == RunResult::Kind::Chained) keep_screen_for_chain();
   backend->shutdown();
   restore_terminal();
   backend.reset();
@@ -90,6 +91,9 @@ int carry_out(const char* program_name, const RunResult& result) {
         char* argv[] = {const_cast<char*>(result.chained_to.c_str()), nullptr};
         ::execv(path.c_str(), argv);
       }
+      const int e = errno;
+      leave_kept_screen();
+      errno = e;
       std::fprintf(stderr, "%s: cannot start %s: %s\n", program_name, result.chained_to.c_str(),
                    path.empty() ? "not found" : std::strerror(errno));
       return 1;

@@ -43,10 +43,16 @@ constexpr int kPollWaitMs = 20;
 constexpr int kEscapeDelayMs = 25;
 // How long the rest of a UTF-8 character may take to arrive.
 constexpr int kUtf8WaitMs = 10;
+// How long the terminal may take to answer the image query; almost every
+// terminal answers within milliseconds, a slow remote link within a second or so.
+constexpr double kReplyWaitSeconds = 2.0;
+// How long the rest of a begun terminal reply may take.
+constexpr int kReplyRestWaitMs = 200;
 
 // --- process-wide state the exit paths need ----------------------------------
 
 bool g_open = false;                  // curses owns the terminal
+bool g_keep_screen = false;           // a chained program takes the screen over
 bool g_kitty_images = false;          // kitty images may be on the screen
 volatile sig_atomic_t g_in_curses = 0;        // depth of ncurses stretches
 volatile sig_atomic_t g_pending_signal = 0;   // signal that came while g_in_curses
@@ -65,9 +71,16 @@ void write_all(int fd, std::string_view data) {
 
 void restore_now() {
   if (!g_open) return;
-  g_open = false;
   if (g_kitty_images) write_all(STDOUT_FILENO, kKittyDeleteImages);
   g_kitty_images = false;
+  if (g_keep_screen) {
+    // The chained program takes the screen as it is: only the line
+    // discipline goes back, the program screen stays, so the shell never
+    // shows in between and the last screen stays until the next one.
+    reset_shell_mode();
+    return;
+  }
+  g_open = false;
   endwin();
 }
 
@@ -211,7 +224,9 @@ class TerminalBackend final : public Backend {
     set_up_cells();
     getmaxyx(stdscr, lines_, cols_);
     shown_.cells.fill(Cell{0, 0});
-    check_size();
+    // Nothing is written until the first screen: whatever the terminal shows
+    // (the last screen of a chaining program) stays until it is replaced.
+    if (lines_ < kRows || cols_ < kCols) check_size();
   }
 
   ~TerminalBackend() override { shutdown(); }
@@ -318,8 +333,10 @@ class TerminalBackend final : public Backend {
       after.push_back(static_cast<char>(c));
       const AfterEscape d = decode_after_escape(after);
       if (d.kind == AfterEscape::Kind::More) {
-        // The rest of a sequence may take a moment to arrive.
-        wtimeout(stdscr, kEscapeDelayMs);
+        // The rest of a sequence may take a moment to arrive; the rest of a
+        // terminal's reply (ESC [ ? or ESC _), over a slow link, longer.
+        const bool reply = classify_late_reply(after) == LateReply::Partial && (after.size() >= 2 || after[0] == '_');
+        wtimeout(stdscr, reply ? kReplyRestWaitMs : kEscapeDelayMs);
         continue;
       }
       for (std::size_t i = after.size(); i > d.used; --i) ungetch(static_cast<unsigned char>(after[i - 1]));
@@ -505,10 +522,11 @@ class TerminalBackend final : public Backend {
 
   void draw_graphics() {
     if (!form_) form_ = choose_form();
+    // The picture replaces the text page in one write, the clearing included.
+    std::string bytes = "\x1b" "7";  // curses keeps its idea of the cursor
     if (!graphics_shown_) {
       set_cursor(false);
-      werase(stdscr);
-      wrefresh(stdscr);
+      bytes += "\x1b[0m\x1b[H\x1b[2J";
       text_current_ = false;
     }
     GraphicsTarget target;
@@ -523,7 +541,6 @@ class TerminalBackend final : public Backend {
       target.cell_width = ws.ws_xpixel / ws.ws_col;
       target.cell_height = ws.ws_ypixel / ws.ws_row;
     }
-    std::string bytes = "\x1b" "7";  // curses keeps its idea of the cursor
     bytes += render_graphics(model_fb_, target);
     bytes += "\x1b" "8";
     write_all(STDOUT_FILENO, bytes);
@@ -534,28 +551,35 @@ class TerminalBackend final : public Backend {
 
   GraphicsForm choose_form() {
     if (const auto f = graphics_form_from_traits(traits_)) return *f;
-    return ask_sixel() ? GraphicsForm::Sixel : GraphicsForm::Symbols;
+    return ask_image_form();
   }
 
-  // Asks the terminal for its primary device attributes; sixel terminals
-  // list attribute 4. Keys typed during the short wait are lost.
-  bool ask_sixel() {
-    write_all(STDOUT_FILENO, "\x1b[c");
-    std::string reply;
-    const double give_up = monotonic() + 0.5;
-    while (reply.size() < 256) {
+  // Asks whether the terminal takes kitty images, then for its primary
+  // device attributes, which every terminal answers and answers last: the
+  // wait ends there, not at a time-out. Sixel terminals list attribute 4.
+  // Keys typed meanwhile are kept for the program.
+  GraphicsForm ask_image_form() {
+    write_all(STDOUT_FILENO, std::string(kImageQuery) + std::string(kDeviceAttributesQuery));
+    std::string input;
+    TerminalReplies replies;
+    const double give_up = monotonic() + kReplyWaitSeconds;
+    while (!replies.device_attributes && input.size() < 4096) {
       const double left = give_up - monotonic();
       if (left <= 0) break;
       pollfd p{STDIN_FILENO, POLLIN, 0};
       if (::poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) break;
-      char buf[64];
+      char buf[256];
       const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
       if (n <= 0) break;
-      reply.append(buf, static_cast<std::size_t>(n));
-      const auto start = reply.find("\x1b[?");
-      if (start != std::string::npos && reply.find('c', start) != std::string::npos) break;
+      input.append(buf, static_cast<std::size_t>(n));
+      replies = split_terminal_replies(input);
     }
-    return reply_reports_sixel(reply);
+    replies = split_terminal_replies(input);
+    // ungetch is last in, first out.
+    for (auto it = replies.typed.rbegin(); it != replies.typed.rend(); ++it) ungetch(static_cast<unsigned char>(*it));
+    if (replies.kitty_images) return GraphicsForm::Kitty;
+    if (replies.device_attributes && reply_reports_sixel(*replies.device_attributes)) return GraphicsForm::Sixel;
+    return GraphicsForm::Symbols;
   }
 
   // Shows the size request while the terminal is below 80 x 25, and the
@@ -706,6 +730,14 @@ std::unique_ptr<Backend> open_terminal_backend(const char* program_name) {
 
 void restore_terminal() {
   CursesSection cs;
+  restore_now();
+}
+
+void keep_screen_for_chain() { g_keep_screen = true; }
+
+void leave_kept_screen() {
+  CursesSection cs;
+  g_keep_screen = false;
   restore_now();
 }
 

@@ -368,6 +368,62 @@ std::optional<GraphicsForm> graphics_form_from_traits(const TerminalTraits& t) {
   return std::nullopt;
 }
 
+LateReply classify_late_reply(std::string_view a) {
+  if (a.empty()) return LateReply::Partial;
+  if (a[0] == '_') {
+    const std::size_t st = a.find("\x1b\\");
+    return st == std::string_view::npos ? LateReply::Partial : LateReply::Complete;
+  }
+  if (a[0] != '[') return LateReply::NotOne;
+  if (a.size() == 1) return LateReply::Partial;
+  if (a[1] != '?') return LateReply::NotOne;
+  for (std::size_t i = 2; i < a.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(a[i]);
+    if ((c >= '0' && c <= '9') || c == ';' || c == ':' || c == '$' || c == ' ') continue;
+    if (c >= 0x40 && c <= 0x7E) return i + 1 == a.size() ? LateReply::Complete : LateReply::NotOne;
+    return LateReply::NotOne;
+  }
+  return LateReply::Partial;
+}
+
+TerminalReplies split_terminal_replies(std::string_view in) {
+  TerminalReplies r;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    if (in[i] != '\x1b') {
+      r.typed.push_back(in[i++]);
+      continue;
+    }
+    // The shortest reading of a reply from here.
+    std::size_t end = i + 1;
+    LateReply kind = LateReply::Partial;
+    while (end < in.size()) {
+      ++end;
+      kind = classify_late_reply(in.substr(i + 1, end - i - 1));
+      if (kind != LateReply::Partial) break;
+    }
+    // A lone Escape or "ESC [" at the end was typed; a reply shows itself by
+    // its second or third byte.
+    const bool begun = end - i >= 3 || (end - i == 2 && in[i + 1] == '_');
+    if (kind == LateReply::NotOne || (kind == LateReply::Partial && !begun)) {
+      r.typed.push_back(in[i++]);
+      continue;
+    }
+    // A whole reply, or one cut short by the end of what came.
+    const std::string_view reply = in.substr(i, end - i);
+    if (kind == LateReply::Complete) {
+      if (reply.size() > 2 && reply[1] == '_') {
+        if (reply.find("i=31") != std::string_view::npos && reply.find(";OK") != std::string_view::npos)
+          r.kitty_images = true;
+      } else if (reply.back() == 'c') {
+        r.device_attributes = std::string(reply);
+      }
+    }
+    i = end;
+  }
+  return r;
+}
+
 bool reply_reports_sixel(std::string_view reply) {
   const std::size_t begin = reply.find("\x1b[?");
   if (begin == std::string_view::npos) return false;

@@ -135,6 +135,7 @@ class PtySession {
   }
   const std::string& output() const { return output_; }
   std::string da1_reply = "\x1b[?1;2c";
+  std::string image_reply;  // what the kitty image query gets: nothing, as most terminals
 
  private:
   void pump() {
@@ -143,11 +144,15 @@ class PtySession {
     if (n <= 0) return;
     output_.append(buf, static_cast<std::size_t>(n));
     seen_ += std::string(buf, static_cast<std::size_t>(n));
+    if (seen_.find("\x1b_Gi=31") != std::string::npos) {
+      seen_.erase(0, seen_.find("\x1b_Gi=31") + 8);
+      type(image_reply);
+    }
     if (seen_.find("\x1b[c") != std::string::npos) {
       seen_.clear();
       type(da1_reply);
     }
-    if (seen_.size() > 8) seen_.erase(0, seen_.size() - 8);
+    if (seen_.size() > 16) seen_.erase(0, seen_.size() - 16);
   }
 
   pid_t pid_ = -1;
@@ -474,6 +479,146 @@ TEST(TerminalBackend, OddSettings) {
       EXPECT_EQ(s.output().find(c.not_says), std::string::npos) << c.what;
     }
   }
+}
+
+// The image query ends at the device attributes reply; the replies pick the
+// form, and keys typed while it was out reach the program.
+TEST(TerminalBackend, ImageQueryRepliesPickTheForm) {
+  struct Case {
+    const char* what;
+    std::string image_reply, da1_reply;
+    const char* image_start;
+  };
+  const Case cases[] = {
+      {"kitty", "\x1b_Gi=31;OK\x1b\\", "\x1b[?62;c", "\x1b_Ga=T"},
+      {"sixel", "", "\x1b[?62;4;22c", "\x1bP"},
+      {"neither: a mosaic", "\x1b_Gi=31;ENOTSUPPORTED\x1b\\", "\x1b[?1;2c", "\xe2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtySession s(80, 25, [](const Link& link) {
+      auto be = rf::open_terminal_backend("t");
+      if (!be) return 9;
+      rf::Screen scr;
+      rf::Framebuffer fb;
+      fb.clear(1);
+      for (int x = 100; x < 500; ++x) fb.set(x, 100, 15);
+      be->present(scr, fb, rf::DisplayMode::Graphics);
+      int k = 0;
+      for (int polls = 0; polls < 200 && k == 0; ++polls) k = be->poll_key();
+      link.report(k);
+      return 0;
+    });
+    s.image_reply = c.image_reply;
+    s.da1_reply = "z" + c.da1_reply;  // a key typed while the query is out
+    ASSERT_EQ(s.next_report(), 'z');
+    const std::string out = s.take_output();
+    const auto da = out.find("\x1b[c"), image = out.find(c.image_start, da);
+    EXPECT_NE(out.find("\x1b_Gi=31,"), std::string::npos);
+    EXPECT_NE(image, std::string::npos);
+    EXPECT_TRUE(exited_with(s.wait_exit(), 0));
+  }
+}
+
+// A reply that comes after its question was given up is dropped wherever
+// keys are read: it must not read as Escape and the keys behind it.
+TEST(TerminalBackend, LateRepliesAreNoKeys) {
+  struct Case {
+    const char* what;
+    std::string first, rest;  // rest comes 60 ms after first
+    int code;
+  };
+  const Case cases[] = {
+      {"device attributes", "\x1b[?62;4;6;22cq", "", 'q'},
+      {"kitty image reply", "\x1b_Gi=31;OK\x1b\\w", "", 'w'},
+      {"a reply split by the link", "\x1b[?6", "2;22ce", 'e'},
+      {"Escape still a key", "\x1b", "", 27},
+      {"a cursor key still a key", "\x1b[A", "", 72 * 256},
+  };
+  const int n = static_cast<int>(std::size(cases));
+  PtySession s(80, 25, [count = n](const Link& link) {
+    auto be = rf::open_terminal_backend("t");
+    if (!be) return 9;
+    rf::Screen scr;
+    rf::Framebuffer fb;
+    be->present(scr, fb, rf::DisplayMode::Text);
+    link.report(0);
+    for (int i = 0; i < count; ++i) {
+      int k = 0;
+      for (int polls = 0; polls < 400 && k == 0; ++polls) k = be->poll_key();
+      link.report(k);
+    }
+    return 0;
+  });
+  ASSERT_EQ(s.next_report(), 0);
+  s.take_output();
+  for (const auto& c : cases) {
+    s.type(c.first);
+    if (!c.rest.empty()) {
+      ::usleep(60000);
+      s.type(c.rest);
+    }
+    EXPECT_EQ(s.next_report(), c.code) << c.what;
+  }
+  EXPECT_TRUE(exited_with(s.wait_exit(), 0));
+}
+
+// A chain keeps the program screen: the next program takes it over, and
+// nothing it writes before its first screen clears the last one.
+TEST(TerminalBackend, ChainKeepsTheProgramScreen) {
+  PtySession s(80, 25, [](const Link& link) {
+    {
+      auto be = rf::open_terminal_backend("t");
+      if (!be) return 9;
+      rf::Screen scr;
+      rf::Framebuffer fb;
+      scr.visible.at(12, 30) = {'L', 14};
+      be->present(scr, fb, rf::DisplayMode::Text);
+      link.report(1);
+      link.wait_go();
+      rf::keep_screen_for_chain();
+      be->shutdown();
+      rf::restore_terminal();
+    }
+    link.report(2);
+    link.wait_go();
+    rf::leave_kept_screen();  // as when the chain fails
+    link.report(3);
+    return 0;
+  });
+  ASSERT_EQ(s.next_report(), 1);
+  s.take_output();
+  s.go();
+  ASSERT_EQ(s.next_report(), 2);
+  const std::string handed_over = s.take_output();
+  EXPECT_EQ(handed_over.find(kLeaveAlternate), std::string::npos);
+  EXPECT_EQ(handed_over.find("\x1b[2J"), std::string::npos);
+  s.go();
+  ASSERT_EQ(s.next_report(), 3);
+  EXPECT_NE(s.take_output().find(kLeaveAlternate), std::string::npos) << "a failed chain leaves it";
+  EXPECT_TRUE(exited_with(s.wait_exit(), 0));
+
+  // The program taking over writes nothing that clears before its first screen.
+  PtySession next(80, 25, [](const Link& link) {
+    auto be = rf::open_terminal_backend("t");
+    if (!be) return 9;
+    link.report(1);
+    link.wait_go();
+    rf::Screen scr;
+    rf::Framebuffer fb;
+    scr.visible.at(1, 1) = {'M', 14};
+    be->present(scr, fb, rf::DisplayMode::Text);
+    link.report(2);
+    return 0;
+  });
+  ASSERT_EQ(next.next_report(), 1);
+  const std::string opening = next.take_output();
+  EXPECT_EQ(opening.find("\x1b[2J"), std::string::npos) << "the last screen stays";
+  EXPECT_EQ(opening.find(kLeaveAlternate), std::string::npos);
+  next.go();
+  ASSERT_EQ(next.next_report(), 2);
+  EXPECT_NE(next.take_output().find('M'), std::string::npos);
+  EXPECT_TRUE(exited_with(next.wait_exit(), 0));
 }
 
 TEST(TerminalBackend, RefusesWithoutATerminal) {

@@ -512,3 +512,53 @@ TEST(TerminalGraphics, AreaKeepsTheScreenShape) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalGraphics, RepliesAreToldFromTypedKeys) {
+  struct Case {
+    const char* what;
+    std::string input;
+    bool kitty;
+    std::optional<std::string> da;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"xterm -ti vt340", "\x1b[?62;4;6;22c", false, "\x1b[?62;4;6;22c", ""},
+      {"kitty answers both", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", true, "\x1b[?62;c", ""},
+      {"image error, then attributes", "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\\x1b[?1;2c", false, "\x1b[?1;2c", ""},
+      {"keys around the replies", "a\r\x1b[?1;2cq", false, "\x1b[?1;2c", "a\rq"},
+      {"a cursor key before", "\x1b[A\x1b[?1;2c", false, "\x1b[?1;2c", "\x1b[A"},
+      {"a lone Escape at the end", "\x1b[?1;2c\x1b", false, "\x1b[?1;2c", "\x1b"},
+      {"Escape and [ at the end", "\x1b[", false, std::nullopt, "\x1b["},
+      {"no answer yet, a key", "x", false, std::nullopt, "x"},
+      {"a reply cut short is no key", "\x1b[?62;4", false, std::nullopt, ""},
+      {"an unfinished image reply", "\x1b_Gi=31;O", false, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    const rf::TerminalReplies r = rf::split_terminal_replies(c.input);
+    EXPECT_EQ(r.kitty_images, c.kitty) << c.what;
+    EXPECT_EQ(r.device_attributes, c.da) << c.what;
+    EXPECT_EQ(r.typed, c.typed) << c.what;
+  }
+}
+
+TEST(TerminalGraphics, LateRepliesAfterAnEscape) {
+  using rf::LateReply;
+  struct Case {
+    const char* after_escape;
+    LateReply want;
+  };
+  const Case cases[] = {
+      {"", LateReply::Partial},          {"[", LateReply::Partial},
+      {"[?", LateReply::Partial},        {"[?62;4", LateReply::Partial},
+      {"[?62;4;6;22c", LateReply::Complete}, {"[?1;2c", LateReply::Complete},
+      {"_Gi=31;OK", LateReply::Partial}, {"_Gi=31;OK\x1b\\", LateReply::Complete},
+      {"[A", LateReply::NotOne},         {"[1;5A", LateReply::NotOne},
+      {"x", LateReply::NotOne},          {"O", LateReply::NotOne},
+      {"[?6x2", LateReply::NotOne},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rf::classify_late_reply(c.after_escape), c.want) << c.after_escape;
+}
+
+}  // namespace

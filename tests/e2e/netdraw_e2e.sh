@@ -43,6 +43,8 @@ is_page_png() {
 png=$work/png
 e2e_start n "$work" env RFDESK_PNG_DIR="$png" "$bin/rfdesk4"
 e2e_expect n "RFDESK4  RF DESIGN SUITE"
+# Everything the programs write from here to the return, as the terminal gets it.
+_tmux pipe-pane -t n -o "cat >> '$work/pty.log'"
 e2e_keys n :s
 wait_file "$png/netdraw-page1.png" && is_page_png "$png/netdraw-page1.png"
 no_file "$png/netdraw-page2.png" "page 2 drawn before Enter"
@@ -78,7 +80,24 @@ e2e_expect n "The shared block came back."
 [[ -e $png/netdraw-page1.png ]] && fail "Esc on page 2 passed page 1"
 e2e_keys n Enter
 e2e_expect n "RFDESK4  RF DESIGN SUITE"
+_tmux pipe-pane -t n
 e2e_stop n
+
+# The chains there and back never leave the program screen, so the shell's
+# screen never shows between the programs.
+python3 - "$work/pty.log" <<'PY' || fail "the chain left the program screen"
+import sys
+log = open(sys.argv[1], "rb").read()
+assert b"LOADING MAIN PROGRAM" in log and b"RETURN FROM NETDRAW" in log, "the hand-over was not recorded"
+for seq in (b"\x1b[?1049l", b"\x1b[?1047l", b"\x1b[?47l"):
+    assert seq not in log, "%r written between the programs" % seq
+PY
+
+# A terminal on a slow link answers the image query late, once inside the
+# wait and once after it: neither answer may read as Esc.
+for delay in 1 3; do
+  python3 "$here/slow_terminal.py" "$delay" "$bin/netdraw" || fail "a reply after $delay s left the page"
+done
 
 # Without the main program: one line says so, a key ends the run.
 solo=$work/solo

@@ -14,4 +14,11 @@ std::unique_ptr<Backend> open_terminal_backend(const char* program_name);
 // Restores the terminal if it is open; safe to call from any exit path.
 void restore_terminal();
 
+// Before a chain: restoring gives back the terminal's modes but keeps the
+// program screen (the alternate screen and what it shows) for the program
+// that takes over.
+void keep_screen_for_chain();
+// When the chain could not be carried out: leaves the kept screen.
+void leave_kept_screen();
+
 }  // namespace rf

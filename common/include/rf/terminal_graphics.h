@@ -67,6 +67,26 @@ TerminalTraits terminal_traits_from_environment();
 // reply_reports_sixel).
 std::optional<GraphicsForm> graphics_form_from_traits(const TerminalTraits& t);
 
+// Asks whether kitty images work: a kitty terminal answers "ESC _ G i=31;OK
+// ESC \", others say nothing or an error.
+inline constexpr std::string_view kImageQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+// Primary device attributes: every terminal answers "ESC [ ? ... c".
+inline constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
+
+// What came from the terminal while the queries were out: the replies, and
+// the bytes the user typed meanwhile, in order.
+struct TerminalReplies {
+  bool kitty_images = false;
+  std::optional<std::string> device_attributes;
+  std::string typed;
+};
+TerminalReplies split_terminal_replies(std::string_view input);
+
+// What the bytes after an Escape are: a whole terminal reply (ESC [ ? ...
+// final byte, or an APC string ESC _ ... ESC \), the start of one, or no reply.
+enum class LateReply { Partial, Complete, NotOne };
+LateReply classify_late_reply(std::string_view after_escape);
+
 // Whether a primary device attributes reply (ESC [ ? 62 ; 4 ; ... c) lists
 // sixel graphics, attribute 4.
 bool reply_reports_sixel(std::string_view reply);
