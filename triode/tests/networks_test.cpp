@@ -468,8 +468,8 @@ TEST(Networks, ShownNetworksMatchAsCircuits) {
       {"8877", sample_tube("8877.TUB"), 3000, 250, 1600},
       {"large CK", large_cathode_capacitance_tube(), 3000, 200, 1000},
   };
-  Worst t_held, pi_held, out_held, t_shown, pi_shown, out_shown;
-  int cases = 0, small_xck = 0, coarse = 0;
+  Worst t_held, pi_held, out_held, t_shown, pi_shown, out_shown, t_coarse, pi_coarse, out_coarse;
+  int cases = 0, small_xck = 0, coarse = 0, coarse_off = 0;
   for (const TubeCase& tc : tubes) {
     for (double FO : {1.8, 3.6, 7.1, 14.2, 21.2, 30.0}) {
       for (int NT = 1; NT <= 3; ++NT) {
@@ -539,6 +539,11 @@ TEST(Networks, ShownNetworksMatchAsCircuits) {
             t_shown.note(std::abs(s.gamma_t), label);
             pi_shown.note(std::abs(s.gamma_pi), label);
             out_shown.note(s.out, label);
+          } else {
+            if (std::abs(s.gamma_t) > 0.01 || std::abs(s.gamma_pi) > 0.01 || s.out > 0.01) ++coarse_off;
+            t_coarse.note(std::abs(s.gamma_t), label);
+            pi_coarse.note(std::abs(s.gamma_pi), label);
+            out_coarse.note(s.out, label);
           }
 
           // The shown Zin is the modelled cathode.
@@ -550,13 +555,16 @@ TEST(Networks, ShownNetworksMatchAsCircuits) {
     }
   }
   EXPECT_GT(small_xck, 0);  // the table reaches the XCK <= ZIN branch
-  std::printf("%d cases, %d with XCK <= ZIN, %d where the shown digits move |G| by more than 0.005\n"
-              "held values, worst: T |G| %.5f (%s), PI |G| %.5f (%s), output %.5f (%s)\n"
-              "shown values of the other cases, worst: T |G| %.5f (%s), PI |G| %.5f (%s), output %.5f (%s)\n",
-              cases, small_xck, coarse, t_held.value, t_held.where.c_str(), pi_held.value,
+  std::printf("%d cases, %d with XCK <= ZIN, %d where the shown digits move |G| by more than 0.005"
+              " (%d of them beyond 0.01 as shown)\n"
+              "held values, worst: T |G| %.1e (%s), PI |G| %.1e (%s), output %.1e (%s)\n"
+              "shown values of the other cases, worst: T |G| %.5f (%s), PI |G| %.5f (%s), output %.5f (%s)\n"
+              "shown values where the digits are coarse, worst: T |G| %.5f (%s), PI |G| %.5f (%s), output %.5f (%s)\n",
+              cases, small_xck, coarse, coarse_off, t_held.value, t_held.where.c_str(), pi_held.value,
               pi_held.where.c_str(), out_held.value, out_held.where.c_str(), t_shown.value,
               t_shown.where.c_str(), pi_shown.value, pi_shown.where.c_str(), out_shown.value,
-              out_shown.where.c_str());
+              out_shown.where.c_str(), t_coarse.value, t_coarse.where.c_str(), pi_coarse.value,
+              pi_coarse.where.c_str(), out_coarse.value, out_coarse.where.c_str());
 }
 
 }  // namespace
