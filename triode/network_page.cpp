@@ -3,6 +3,7 @@
 #include "report.h"
 #include "rf/format.h"
 #include "rf/panel.h"
+#include "rf/printer_spool.h"
 
 namespace triode {
 
@@ -144,7 +145,13 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
         return Place::DataFile;
       case 'P':
       case 'p':
-        print_report(con, d, tube);
+        try {
+          print_report(con, d, tube);
+        } catch (const rf::RunError& e) {
+          // A printer that fails costs no design: back to this page.
+          if (!rf::is_printer_fault(e.number())) throw;
+          rf::printer_fault_panel(con, e);
+        }
         break;
       case 'Q':
       case 'q':

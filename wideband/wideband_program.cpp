@@ -10,6 +10,7 @@
 #include "realisation.h"
 #include "result_screen.h"
 #include "rf/panel.h"
+#include "rf/printer_spool.h"
 #include "ripple.h"
 #include "search.h"
 
@@ -139,7 +140,15 @@ Place results(rf::Console& con, Program& p) {
 
 Place components(rf::Console& con, Program& p) {
   draw_component_screen(con, p.table, p.order);
-  if (printer_prompt(con)) print_design(con.printer(), p.figures, p.table);
+  if (printer_prompt(con)) {
+    try {
+      print_design(con.printer(), p.figures, p.table);
+    } catch (const rf::RunError& e) {
+      // A printer that fails costs no design: back to the component screen.
+      if (!rf::is_printer_fault(e.number())) throw;
+      rf::printer_fault_panel(con, e);
+    }
+  }
   another_calculation_prompt(con, p.order);
   return Place::NewPass;
 }

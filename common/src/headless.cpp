@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rf/numeric.h"
+#include "rf/printer_spool.h"
 
 namespace rf {
 
@@ -39,7 +40,7 @@ void HeadlessBackend::print_job(const std::string& cp437_text) {
   if (printer_error != 0) {
     const int e = printer_error;
     printer_error = 0;
-    raise_error(e);
+    raise_printer_fault(e, "test printer", "the test's fault");
   }
   printed_jobs.push_back(cp437_text);
 }

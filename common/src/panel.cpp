@@ -3,6 +3,7 @@
 #include <string>
 
 #include "rf/format.h"
+#include "rf/printer_spool.h"
 #include "rf/program.h"
 
 namespace rf {
@@ -108,6 +109,23 @@ void await_try_again(Console& con) {
       end_program();
     }
   }
+}
+
+void printer_fault_panel(Console& con, const RunError& e, ErrorTexts texts) {
+  const Screen before = con.screen();
+  show_error_panel(con, e.number(), e.line(), texts);
+  // Inside the frame: columns 12 to 68.
+  constexpr std::size_t kWidth = 57;
+  auto fit = [](std::string text) {
+    if (text.size() > kWidth) text = text.substr(0, kWidth - 3) + "...";
+    return text;
+  };
+  const PrinterFault& f = last_printer_fault();
+  con.color(7, 0);
+  con.print_at(12, 12, fit("Printer: " + (f.destination.empty() ? std::string("?") : f.destination)));
+  if (!f.reason.empty()) con.print_at(13, 12, fit(f.reason));
+  await_try_again(con);
+  con.screen() = before;
 }
 
 }  // namespace rf

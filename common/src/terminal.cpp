@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <exception>
 #include <optional>
 #include <string>
@@ -400,7 +401,18 @@ class TerminalBackend final : public Backend {
     while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
   }
 
-  void print_job(const std::string& cp437_text) override { spool_print_job(cp437_text); }
+  void print_job(const std::string& cp437_text) override {
+    SpoolOptions o;
+    o.waiting = [](void* self) { static_cast<TerminalBackend*>(self)->note_printing(); };
+    o.context = this;
+    try {
+      spool_print_job(cp437_text, o);
+    } catch (...) {
+      clear_printing_note();
+      throw;
+    }
+    clear_printing_note();
+  }
 
   void shutdown() override { restore_terminal(); }
 
@@ -481,6 +493,29 @@ class TerminalBackend final : public Backend {
     if (visible == cursor_visible_) return;
     curs_set(visible ? 1 : 0);
     cursor_visible_ = visible;
+  }
+
+  // A slow printer (a command that takes its time) gets one line on the
+  // bottom row while it runs, so the screen does not seem frozen.
+  static constexpr const wchar_t* kPrintingNote = L" printing\u2026 ";
+  void note_printing() {
+    if (!g_open || printing_noted_ || too_small_ || model_mode_ != DisplayMode::Text) return;
+    printing_noted_ = true;
+    CursesSection cs;
+    wattr_set(stdscr, A_REVERSE, 0, nullptr);
+    mvwaddwstr(stdscr, kRows - 1, 0, kPrintingNote);
+    wattr_set(stdscr, A_NORMAL, 0, nullptr);
+    wrefresh(stdscr);
+  }
+  void clear_printing_note() {
+    if (!printing_noted_) return;
+    printing_noted_ = false;
+    if (!g_open) return;
+    CursesSection cs;
+    const int length = static_cast<int>(std::wcslen(kPrintingNote));
+    for (int c = 0; c < length; ++c) put_cell((kRows - 1) * kCols + c, shown_.cells[static_cast<std::size_t>((kRows - 1) * kCols + c)]);
+    if (cursor_row_ > 0) wmove(stdscr, cursor_row_ - 1, cursor_col_ - 1);
+    wrefresh(stdscr);
   }
 
   // Brings the terminal up to the model: changed cells only, or the picture
@@ -645,6 +680,7 @@ class TerminalBackend final : public Backend {
   bool graphics_current_ = false;  // ... and it is of model_fb_
   bool cursor_visible_ = false;
   int cursor_row_ = 0, cursor_col_ = 0;
+  bool printing_noted_ = false;
 
   std::optional<GraphicsForm> form_;
   TerminalTraits traits_ = terminal_traits_from_environment();

@@ -266,6 +266,18 @@ TEST(TriodeReport, PrintFromTheNetworkPage) {
   failing->result = rf::run_program(failing->con, triode_main);
   ASSERT_TRUE(shows_error_panel(failing->screen())) << failing->screen().dump();
   expect_cells(failing->screen(), 11, 24, "    Error  27  at Line #  0 ", 12, 0);
+  expect_cells(failing->screen(), 12, 12, "Printer: test printer", 7, 0);
+
+  // "Y" brings the network page back with the design, and it prints.
+  auto retry = std::make_unique<ProgramRun>();
+  retry->b.printer_error = 27;
+  for (int key : k) retry->b.push_key(key);
+  for (int key : Keys{'y', 'p'}) retry->b.push_key(key);
+  retry->result = rf::run_program(retry->con, triode_main);
+  EXPECT_TRUE(shows_network_page(retry->screen())) << retry->screen().dump();
+  EXPECT_EQ(retry->screen().visible, r->screen().visible);
+  ASSERT_EQ(retry->b.printed_jobs.size(), 1u);
+  EXPECT_EQ(retry->b.printed_jobs[0], r->b.printed_jobs[0]);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(WidebandErrorTrap, ArmedAgainInEveryPass) {
   EXPECT_TRUE(blank_row_part(u->screen(), 11, 1, 80));
 }
 
-TEST(WidebandErrorTrap, PrinterFaultAbandonsThePass) {
+TEST(WidebandErrorTrap, PrinterFaultShowsThePanel) {
   rf::HeadlessBackend b({"S", BAND_10_20, "R", PORTS_50_12, "4", enter, enter, "Y"});
   b.printer_error = rf::err::out_of_paper;
   rf::Console con(b);
@@ -102,6 +102,28 @@ TEST(WidebandErrorTrap, PrinterFaultAbandonsThePass) {
   expect_text(con.screen(), {11, 24, 12, 0, "    Error  27  at Line #  0 "});
   expect_text(con.screen(), {14, 26, 10, 0, " TRY AGAIN (Y) OR EXIT (X)? "});
   EXPECT_TRUE(b.printed_jobs.empty());
+}
+
+// After the printer's panel, "Y" brings back the component screen of the
+// design just made, and the flow goes on from there as after a print.
+TEST(WidebandErrorTrap, PrinterFaultReturnsToTheDesign) {
+  rf::HeadlessBackend unprinted({"S", BAND_10_20, "R", PORTS_50_12, "4", enter, enter, "N"});
+  rf::Console plain(unprinted);
+  rf::run_program(plain, wideband_main);
+
+  rf::HeadlessBackend b({"S", BAND_10_20, "R", PORTS_50_12, "4", enter, enter, "Y"});
+  b.printer_error = rf::err::device_fault;
+  rf::Console con(b);
+  rf::run_program(con, wideband_main);
+  expect_text(con.screen(), {11, 24, 12, 0, "    Error  25  at Line #  0 "});
+  expect_text(con.screen(), {12, 12, 7, 0, "Printer: test printer"});
+  expect_text(con.screen(), {13, 12, 7, 0, "the test's fault"});
+
+  rf::HeadlessBackend again({"S", BAND_10_20, "R", PORTS_50_12, "4", enter, enter, "Y", "Y"});
+  again.printer_error = rf::err::device_fault;
+  rf::Console con2(again);
+  rf::run_program(con2, wideband_main);
+  EXPECT_EQ(con2.screen().visible, plain.screen().visible) << con2.screen().dump();
 }
 
 TEST(WidebandPasses, AnotherCalculationStartsAFreshPass) {

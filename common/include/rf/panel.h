@@ -27,4 +27,10 @@ void show_error_panel(Console& con, int number, int line, ErrorTexts texts = Err
 // 15 on 0, clears the screen and ends the program.
 void await_try_again(Console& con);
 
+// A printer fault (24, 25, 27, 57) costs no work: the error panel, also
+// naming the printer's destination and the system's reason, then on "Y" the
+// screen from which printing started comes back as it was (the caller goes
+// on there); "X" ends the program as the trap does.
+void printer_fault_panel(Console& con, const RunError& e, ErrorTexts texts = ErrorTexts::Standard);
+
 }  // namespace rf
