@@ -59,7 +59,7 @@ done
 for p in "${programs[@]}"; do
   exe=$prefix/bin/$p
   out=$("$exe" --help </dev/null 2>/dev/null) || fail "$p --help: exit status $?"
-  [[ $out == "usage: $p "* || $out == "Usage: $p "* ]] || fail "$p --help: $out"
+  grep -qi "^usage: $p " <<<"$out" || fail "$p --help gives no usage line: $out"
   out=$("$exe" --version </dev/null 2>/dev/null) || fail "$p --version: exit status $?"
   [[ $out == *"$version"* ]] || fail "$p --version does not give $version: $out"
 done
@@ -103,6 +103,12 @@ e2e_start netdraw "$scratch/alone-netdraw" env RFDESK_PNG_DIR="$scratch/png-alon
 for s in atten triode wideband devfile netdraw; do
   [[ $(e2e_status "$s") == running ]] || fail "$s did not stay up: $(e2e_screen "$s")"
 done
+if [[ " ${programs[*]} " == *" rfdesk "* ]]; then
+  mkdir -p "$scratch/alone-rfdesk"
+  e2e_start rfdesk "$scratch/alone-rfdesk" "$bin/rfdesk" atten --db 10
+  e2e_expect rfdesk "[exited 0]"
+  e2e_stop rfdesk
+fi
 
 # netdraw's captions come from the installed helva.fon: its page is the one
 # drawn with RFDESK_DATA on share/rfdesk, and not the one drawn without a font.
