@@ -219,6 +219,9 @@ TEST_F(Files, WildcardsIgnoreCase) {
   EXPECT_FALSE(rf::wildcard_match("*.TUB", "A.TUBE"));
   EXPECT_TRUE(rf::wildcard_match("A?C*", "abcdef"));
   EXPECT_FALSE(rf::wildcard_match("*.DAT", "DAT"));
+  // A star in the name is no reason for the pattern's star to stop being one.
+  EXPECT_TRUE(rf::wildcard_match("*", "*z"));
+  EXPECT_TRUE(rf::wildcard_match("*.TUB", "*x.tub"));
 }
 
 TEST_F(Files, ListingEntries) {

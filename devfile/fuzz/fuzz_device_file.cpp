@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(f);
   try {
     const devfile::DeviceRecord r = devfile::read_device_file(path);
+    std::remove(path.c_str());
     for (const auto& v : r.number) {
       if (!std::isfinite(v.value())) __builtin_trap();
     }
   } catch (const rf::RunError&) {
   }
+  std::remove(path.c_str());
   return 0;
 }

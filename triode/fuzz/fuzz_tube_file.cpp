@@ -54,9 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     const triode::TubeData t = triode::read_tube_file(path);
+    std::remove(path.c_str());
     design_with(t);
   } catch (const rf::RunError&) {
     // The error trap shows these; anything else escaping is a fault.
   }
+  std::remove(path.c_str());
   return 0;
 }
