@@ -67,14 +67,25 @@ void devfile_main(rf::Console& con) {
   using namespace devfile;
   Devfile d;
   d.block = rf::take_shared_block();
+  // Started by the main program: Ctrl-C and Ctrl-\ give its block back as
+  // Esc on the opening screen does.
+  if (rf::shared_block_was_handed_over()) con.hand_back_on_interrupt(true);
   Place at = Place::Opening;
   for (;;) {
     try {
       at = step(con, d, at);
+    } catch (const rf::HandBackRequest&) {
+      set_status(d, 2);
+      at = Place::Leaving;
     } catch (const rf::RunError& e) {
-      rf::show_error_panel(con, e.number(), e.line(), rf::ErrorTexts::Devfile);
-      rf::await_try_again(con);
-      at = Place::Opening;
+      try {
+        rf::show_error_panel(con, e.number(), e.line(), rf::ErrorTexts::Devfile);
+        rf::await_try_again(con);
+        at = Place::Opening;
+      } catch (const rf::HandBackRequest&) {
+        set_status(d, 2);
+        at = Place::Leaving;
+      }
     }
   }
 }

@@ -4,6 +4,8 @@
 namespace devfile {
 
 void leaving_screen(rf::Console& con, Devfile& d) {
+  // On the way back, and should the main program be missing, Ctrl-C ends the program.
+  con.hand_back_on_interrupt(false);
   con.color(0, 0);
   con.cls();
   con.color(14, 0);

@@ -22,6 +22,8 @@ struct Netdraw {
 
 Place start(Netdraw& s) {
   s.block = rf::take_shared_block();
+  // Started by the main program: Ctrl-C and Ctrl-\ give its block back as Esc does.
+  if (rf::shared_block_was_handed_over()) s.con.hand_back_on_interrupt(true);
   s.fonts.set_limits(12, 12);
   if (const auto file = rf::find_data_file(kFontFile)) s.fonts.register_fonts(*file);
   s.fonts.load_fonts("n1 / n2 / n3 /n4 / n5 / n6");
@@ -58,6 +60,7 @@ Place low_z_page(Netdraw& s) {
 }
 
 [[noreturn]] void return_to_main(Netdraw& s) {
+  s.con.hand_back_on_interrupt(false);  // on the way back, Ctrl-C ends the program
   s.fonts.release();
   s.con.set_text_mode();
   s.con.color(14, 0);
@@ -84,11 +87,15 @@ void netdraw_main(rf::Console& con) {
   Netdraw s{con, {}, {}, 0};
   Place place = Place::Start;
   for (;;) {
-    switch (place) {
-      case Place::Start: place = start(s); break;
-      case Place::HighZPage: place = high_z_page(s); break;
-      case Place::LowZPage: place = low_z_page(s); break;
-      case Place::Return: return_to_main(s);
+    try {
+      switch (place) {
+        case Place::Start: place = start(s); break;
+        case Place::HighZPage: place = high_z_page(s); break;
+        case Place::LowZPage: place = low_z_page(s); break;
+        case Place::Return: return_to_main(s);
+      }
+    } catch (const rf::HandBackRequest&) {
+      place = Place::Return;
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "rf/console.h"
 
+#include "rf/program.h"
+
 #include <algorithm>
 
 namespace rf {
@@ -132,7 +134,17 @@ void Console::present() {
 
 int Console::poll_key() {
   present();
-  return backend_.poll_key();
+  const int k = backend_.poll_key();
+  if (k == key::interrupt) {
+    if (hand_back_) throw HandBackRequest{};
+    end_program(130);  // as the signal itself would
+  }
+  return k;
+}
+
+void Console::hand_back_on_interrupt(bool on) {
+  hand_back_ = on;
+  backend_.hand_back_on_interrupt(on);
 }
 
 int Console::wait_key() {

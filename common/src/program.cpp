@@ -49,6 +49,8 @@ RunResult run_program(Console& con, ProgramMain main) {
     return {RunResult::Kind::Ended, e.status, {}};
   } catch (const ScriptEnded&) {
     return {RunResult::Kind::ScriptEnded, 0, {}};
+  } catch (const HandBackRequest&) {
+    return {RunResult::Kind::Ended, 130, {}};  // a program that has nothing to hand back
   } catch (const ChainRequest& c) {
     return {RunResult::Kind::Chained, 0, c.program};
   } catch (const RunError& e) {

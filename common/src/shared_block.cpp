@@ -165,7 +165,14 @@ bool is_hand_over_file(const std::string& path, std::string& data, std::string& 
 
 }  // namespace
 
+namespace {
+bool g_handed_over = false;
+}  // namespace
+
+bool shared_block_was_handed_over() { return g_handed_over; }
+
 SharedBlock take_shared_block() {
+  g_handed_over = false;
   const std::string path = shared_block_path();
   if (!something_at(path)) return SharedBlock();
   std::string data, why;
@@ -175,7 +182,9 @@ SharedBlock take_shared_block() {
     return SharedBlock();
   }
   ::unlink(path.c_str());
-  return decode_shared_block(data).value_or(SharedBlock());
+  auto block = decode_shared_block(data);
+  g_handed_over = block.has_value();
+  return block.value_or(SharedBlock());
 }
 
 void hand_over_shared_block(const SharedBlock& block) {

@@ -57,6 +57,8 @@ bool g_keep_screen = false;           // a chained program takes the screen over
 bool g_kitty_images = false;          // kitty images may be on the screen
 volatile sig_atomic_t g_in_curses = 0;        // depth of ncurses stretches
 volatile sig_atomic_t g_pending_signal = 0;   // signal that came while g_in_curses
+volatile sig_atomic_t g_interrupts_hand_back = 0;  // Ctrl-C and Ctrl-\ come as key::interrupt
+volatile sig_atomic_t g_interrupt = 0;        // ... and one is waiting
 pid_t g_parent = 0;                   // the program that started us and waits for us, if any
 
 void write_all(int fd, std::string_view data) {
@@ -86,6 +88,11 @@ void restore_now() {
 }
 
 extern "C" void on_fatal_signal(int signo) {
+  // A program holding the main program's block hands it back instead.
+  if (g_interrupts_hand_back && (signo == SIGINT || signo == SIGQUIT)) {
+    g_interrupt = 1;
+    return;
+  }
   // Inside ncurses its buffers are half written: let the call finish and
   // restore on the way out of it (at most one poll wait later).
   if (g_in_curses) {
@@ -262,8 +269,17 @@ class TerminalBackend final : public Backend {
       sleep(kPollWaitMs * 1e-3);
       return key::none;
     }
+    if (g_interrupt) {
+      g_interrupt = 0;
+      return key::interrupt;
+    }
     CursesSection cs;
     const int c = wgetch(stdscr);
+    if (g_interrupt) {
+      if (c != ERR) ungetch(c);
+      g_interrupt = 0;
+      return key::interrupt;
+    }
     if (c == ERR) {
       check_terminal_still_there();
       return key::none;
@@ -415,6 +431,11 @@ class TerminalBackend final : public Backend {
   }
 
   void shutdown() override { restore_terminal(); }
+
+  void hand_back_on_interrupt(bool on) override {
+    g_interrupts_hand_back = on ? 1 : 0;
+    if (!on) g_interrupt = 0;
+  }
 
  private:
   // One cell as curses shows it, for each of the 256 bytes and attributes.

@@ -79,21 +79,56 @@ TEST_F(Devfile, OpeningScreenIgnoresOtherKeys) {
   for (const auto& e : table) EXPECT_TRUE(shows(screen(), e));
 }
 
+// Esc on the opening screen leaves with status 2; Ctrl-C and Ctrl-\ anywhere
+// (they come as key::interrupt) do exactly the same.
 TEST_F(Devfile, EscLeavesWithStatusTwoAndTheBlockPassedThrough) {
-  rf::SharedBlock blk;
-  for (std::size_t i = 0; i < rf::SharedBlock::kSize; ++i) blk.bytes()[i] = static_cast<std::uint8_t>(i * 7);
-  blk.set_text(rf::SharedBlock::mode_code, "XX");
-  rf::hand_over_shared_block(blk);
-  b.keys({rf::key::escape});
+  struct Case {
+    const char* what;
+    std::vector<rf::HeadlessBackend::Step> keys;
+  };
+  const Case cases[] = {
+      {"Esc", {rf::key::escape}},
+      {"Ctrl-C on the opening screen", {rf::key::interrupt}},
+      {"Ctrl-C in the middle of the device screen", {"s", "2n44", rf::key::interrupt}},
+      {"Ctrl-\\ at the error panel", {"s", rf::key::interrupt}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what).find("panel") != std::string::npos) fs::remove("DAT.CFG");
+    rf::SharedBlock blk;
+    for (std::size_t i = 0; i < rf::SharedBlock::kSize; ++i) blk.bytes()[i] = static_cast<std::uint8_t>(i * 7);
+    blk.set_text(rf::SharedBlock::mode_code, "XX");
+    rf::hand_over_shared_block(blk);
+    rf::HeadlessBackend hb;
+    for (const auto& k : c.keys) {
+      if (const int* code = std::get_if<int>(&k)) {
+        hb.push_key(*code);
+      } else {
+        hb.keys({std::get<std::string_view>(k)});
+      }
+    }
+    rf::Console hc(hb);
+    const auto r = rf::run_program(hc, devfile_main);
+    ASSERT_EQ(r.kind, Kind::Chained) << hc.screen().dump();
+    EXPECT_EQ(r.chained_to, "rfdesk4");
+    EXPECT_TRUE(shows(hc.screen(), {12, 30, "LOADING MAIN PROGRAM", 14, 0}));
+    EXPECT_TRUE(shows(hc.screen(), {1, 1, " ", 0, 0}));
+    const auto back = rf::take_shared_block();
+    EXPECT_EQ(back.single(rf::SharedBlock::return_status).value(), 2.0f);
+    blk.set_single(rf::SharedBlock::return_status, 2);
+    if (std::string(c.what).find("device") == std::string::npos) {
+      EXPECT_EQ(back, blk);
+    }
+  }
+}
+
+// Started alone, with no block to give back, Ctrl-C ends the program.
+TEST_F(Devfile, CtrlCStartedAloneEnds) {
+  b.keys({"s"});
+  b.push_key(rf::key::interrupt);
   const auto r = run();
-  ASSERT_EQ(r.kind, Kind::Chained);
-  EXPECT_EQ(r.chained_to, "rfdesk4");
-  EXPECT_TRUE(shows(screen(), {12, 30, "LOADING MAIN PROGRAM", 14, 0}));
-  EXPECT_TRUE(shows(screen(), {1, 1, " ", 0, 0}));
-  const auto back = rf::take_shared_block();
-  EXPECT_EQ(back.single(rf::SharedBlock::return_status).value(), 2.0f);
-  blk.set_single(rf::SharedBlock::return_status, 2);
-  EXPECT_EQ(back, blk);
+  EXPECT_EQ(r.kind, Kind::Ended);
+  EXPECT_EQ(r.status, 130);
 }
 
 TEST_F(Devfile, NonBipolarDeviceScreenSkipsTheBipolarItems) {

@@ -167,6 +167,9 @@ TEST_F(NetdrawRun, EscReturnsToTheMainProgramWithTheBlockUntouched) {
       {"page 1", {rf::key::escape}, 1},
       {"page 2", {rf::key::enter, rf::key::escape}, 2},
       {"page 1 again", {rf::key::enter, rf::key::enter, 'z', rf::key::escape}, 3},
+      // Ctrl-C and Ctrl-\ hand the block back as Esc does.
+      {"Ctrl-C on page 1", {rf::key::interrupt}, 1},
+      {"Ctrl-\\ on page 2", {rf::key::enter, rf::key::interrupt}, 2},
   };
   with_main_program();
   for (const Case& c : cases) {
@@ -203,6 +206,17 @@ TEST_F(NetdrawRun, EscReturnsToTheMainProgramWithTheBlockUntouched) {
     EXPECT_TRUE(*back == block);
     fs::remove(root_ / "block");
   }
+}
+
+// Started alone, with no block to give back, Ctrl-C ends the program.
+TEST_F(NetdrawRun, CtrlCStartedAloneEnds) {
+  with_main_program();
+  RecordingBackend b({rf::key::enter, rf::key::interrupt, rf::key::escape});
+  rf::Console con(b);
+  const auto r = rf::run_program(con, netdraw_main);
+  EXPECT_EQ(r.kind, rf::RunResult::Kind::Ended);
+  EXPECT_EQ(r.status, 130);
+  EXPECT_EQ(b.keys_left(), 1u);
 }
 
 TEST_F(NetdrawRun, MissingMainProgramIsSaidInOneLineAndEnds) {

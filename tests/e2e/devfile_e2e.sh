@@ -93,6 +93,14 @@ e2e_keys d Enter :d
 e2e_expect d "DATA FILE ENTRY"
 e2e_keys d Escape
 e2e_expect d "Return status         2  left from the opening screen"
+
+# Ctrl-\ in the middle of the dialogue hands the block back as Esc does.
+e2e_keys d Enter :d
+e2e_expect d "DATA FILE ENTRY"
+e2e_keys d :s :BF
+e2e_keys d 'C-\'
+e2e_expect d "RETURN FROM DEVFILE"
+e2e_expect d "Return status         2  left from the opening screen"
 e2e_keys d Enter Escape
 e2e_expect d "[exited 0]"
 e2e_stop d

@@ -80,6 +80,15 @@ e2e_expect n "The shared block came back."
 [[ -e $png/netdraw-page1.png ]] && fail "Esc on page 2 passed page 1"
 e2e_keys n Enter
 e2e_expect n "RFDESK4  RF DESIGN SUITE"
+
+# Ctrl-C on a page hands the block back to the main program, as Esc does.
+e2e_keys n :s
+wait_file "$png/netdraw-page1.png"
+e2e_keys n C-c
+e2e_expect n "RETURN FROM NETDRAW"
+e2e_expect n "The shared block came back."
+e2e_keys n Enter
+e2e_expect n "RFDESK4  RF DESIGN SUITE"
 _tmux pipe-pane -t n
 e2e_stop n
 
@@ -111,5 +120,12 @@ e2e_expect s "Cannot start the main program rfdesk4 (File not found). Press a ke
 e2e_keys s :a
 e2e_expect s "[exited 1]"
 e2e_stop s
+
+# Started alone, Ctrl-C ends netdraw as it ends any program.
+e2e_start c "$work" env PATH=/usr/bin:/bin "$solo/netdraw"
+sleep 0.5
+e2e_keys c C-c
+e2e_expect c "[exited 130]"
+e2e_stop c
 
 e2e_finish

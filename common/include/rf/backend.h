@@ -33,6 +33,9 @@ class Backend {
   virtual void print_job(const std::string& cp437_text) = 0;
   // Gives the terminal back (before a chain or at the end); idempotent.
   virtual void shutdown() {}
+  // On: Ctrl-C and Ctrl-\ no longer end the program but arrive from
+  // poll_key as key::interrupt. Off (the start): they end it.
+  virtual void hand_back_on_interrupt(bool) {}
 };
 
 }  // namespace rf

@@ -27,7 +27,14 @@ inline constexpr int f1 = 59 * 256, f2 = 60 * 256, f3 = 61 * 256, f4 = 62 * 256,
 inline constexpr int up = 72 * 256, down = 80 * 256, left = 75 * 256, right = 77 * 256;
 inline constexpr int home = 71 * 256, end = 79 * 256, page_up = 73 * 256, page_down = 81 * 256;
 inline constexpr int insert = 82 * 256, del = 83 * 256;
+// Ctrl-C or Ctrl-\ while the program hands back on them; no key of the
+// keyboard has this code.
+inline constexpr int interrupt = 0x10000;
 }  // namespace key
+
+// Thrown by a poll when the user pressed Ctrl-C or Ctrl-\ in a program that
+// hands the shared block back on them (Console::hand_back_on_interrupt).
+struct HandBackRequest {};
 
 // The upper-casing the programs apply to single keys: only "a".."z" change.
 int upper_key(int code);
@@ -74,6 +81,10 @@ class Console {
 
   // --- keys ----------------------------------------------------------------
   int poll_key();       // a pending key code or 0; never waits
+  // A program started by the main program with its block turns this on:
+  // Ctrl-C and Ctrl-\ then throw HandBackRequest from the polls instead of
+  // ending the program.
+  void hand_back_on_interrupt(bool on);
   int wait_key();       // a loop of polls
   // Line entry with echo in the current colours; Backspace removes the last
   // character, Enter ends and moves the cursor to the start of the next row.
@@ -113,6 +124,7 @@ class Console {
   Backend& backend_;
   Screen screen_;
   Framebuffer fb_;
+  bool hand_back_ = false;
   DisplayMode mode_ = DisplayMode::Text;
   Printer printer_;
   bool dirty_ = true;

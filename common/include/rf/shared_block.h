@@ -79,6 +79,10 @@ std::string shared_block_path();
 // does when there is no file or the file is damaged).
 SharedBlock take_shared_block();
 
+// Whether the last take_shared_block found a block a program had handed over
+// (rather than starting with an empty one).
+bool shared_block_was_handed_over();
+
 // Writes the block for the next program: a temporary file in the same folder,
 // renamed into place. Raises the file errors when it cannot.
 void hand_over_shared_block(const SharedBlock& block);
