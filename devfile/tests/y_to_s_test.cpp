@@ -109,8 +109,60 @@ TEST(YToS, AgreesWithTheComplexConversionOfRealTransistors) {
   }
 }
 
+// The conversion's steps written out in float and double: every named
+// intermediate a float, each step worked in double. P cos Q and P sin Q are
+// terms of the sums for delta, N11 and N22; with `store_pq` they are also
+// rounded to float on their own, as if they were named intermediates.
+TwoPort reference_y_to_s(const TwoPort& Y, bool store_pq) {
+  const double dpr = 57.29577950560105;
+  struct Pol {
+    float mag, arg;
+  };
+  auto polar = [](float a, float b) {
+    Pol p;
+    p.mag = static_cast<float>(std::sqrt(std::pow(double(a), 2) + std::pow(double(b), 2)));
+    p.arg = static_cast<float>(2 * std::atan(double(b) / (double(a) + p.mag)));
+    return p;
+  };
+  float m[4], t[4], g[4], b[4];  // 11, 21, 12, 22
+  for (int i = 0; i < 4; ++i) {
+    m[i] = static_cast<float>(Y[static_cast<std::size_t>(2 * i)].dvalue() * 50);
+    t[i] = static_cast<float>(Y[static_cast<std::size_t>(2 * i + 1)].dvalue() / dpr);
+    g[i] = static_cast<float>(m[i] * std::cos(double(t[i])));
+    b[i] = static_cast<float>(m[i] * std::sin(double(t[i])));
+  }
+  const float P = static_cast<float>(double(m[2]) * m[1]);
+  const float Q = static_cast<float>(double(t[2]) + t[1]);
+  const Pol A = polar(static_cast<float>(g[0] + 1.0), b[0]), B = polar(static_cast<float>(g[3] + 1.0), b[3]);
+  const Pol C = polar(static_cast<float>(1.0 - g[0]), -b[0]), D = polar(static_cast<float>(1.0 - g[3]), -b[3]);
+  const Pol AB{static_cast<float>(double(A.mag) * B.mag), static_cast<float>(double(A.arg) + B.arg)};
+  const Pol BC{static_cast<float>(double(B.mag) * C.mag), static_cast<float>(double(B.arg) + C.arg)};
+  const Pol AD{static_cast<float>(double(A.mag) * D.mag), static_cast<float>(double(A.arg) + D.arg)};
+  double pc = P * std::cos(double(Q)), ps = P * std::sin(double(Q));
+  if (store_pq) pc = static_cast<float>(pc), ps = static_cast<float>(ps);
+  auto sum = [&](const Pol& z, double sign) {
+    return polar(static_cast<float>(z.mag * std::cos(double(z.arg)) + sign * pc),
+                 static_cast<float>(z.mag * std::sin(double(z.arg)) + sign * ps));
+  };
+  const Pol delta = sum(AB, -1), N11 = sum(BC, 1), N22 = sum(AD, 1);
+  const Pol S11{static_cast<float>(double(N11.mag) / delta.mag), static_cast<float>(double(N11.arg) - delta.arg)};
+  const Pol S21{static_cast<float>(double(m[1]) / delta.mag * -2), static_cast<float>(double(t[1]) - delta.arg)};
+  const Pol S12{static_cast<float>(double(m[2]) / delta.mag * -2), static_cast<float>(double(t[2]) - delta.arg)};
+  const Pol S22{static_cast<float>(double(N22.mag) / delta.mag), static_cast<float>(double(N22.arg) - delta.arg)};
+  TwoPort S;
+  std::size_t i = 0;
+  for (const Pol& z : {S11, S21, S12, S22}) {
+    S[i++] = static_cast<float>(std::floor(double(z.mag) * 100000.0) / 100000.0);
+    const float deg = static_cast<float>(z.arg * dpr);
+    S[i++] = static_cast<float>(std::floor(double(deg) * 10) / 10);
+  }
+  return S;
+}
+
 // Each real and imaginary part of delta, N11 and N22 is one sum rounded once;
-// rounding P cos Q or P sin Q on its own moves the fifth decimal of these.
+// rounding P cos Q or P sin Q on its own moves the fifth decimal of these. The
+// expected items are those of reference_y_to_s (sums rounded once), and they
+// differ from what rounding the terms on their own would store.
 TEST(YToS, SumsAreRoundedOnceAsAWhole) {
   const struct {
     TwoPort Y;
@@ -125,6 +177,11 @@ TEST(YToS, SumsAreRoundedOnceAsAWhole) {
   };
   for (const auto& c : cases) {
     const TwoPort S = y_to_s(c.Y);
+    const TwoPort once = reference_y_to_s(c.Y, false), apart = reference_y_to_s(c.Y, true);
+    EXPECT_NE(once, apart) << "Y11 " << c.Y[0].value() << " does not tell the two roundings apart";
+    for (std::size_t i = 0; i < 8; ++i) {
+      EXPECT_EQ(c.S[i].value(), once[i].value()) << "Y11 " << c.Y[0].value() << ", item " << 11 + i;
+    }
     for (std::size_t i = 0; i < 8; ++i)
       EXPECT_EQ(S[i].value(), c.S[i].value()) << "Y11 " << c.Y[0].value() << ", item " << 11 + i;
   }

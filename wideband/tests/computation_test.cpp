@@ -267,9 +267,26 @@ TEST(WidebandRealisation, ValuesAreRoundedToThreeDecimals) {
   }
 }
 
+// A pF row of the table worked out from the network by the scaling steps
+// (omegaB, w, e(k); CS = w / a4 in the CP-first form, a2 in the LP-first form)
+// with the pF scale given, then rounded to three decimals.
+Single pf_row(const Network& net, const Design& s, std::size_t row, double pF_scale) {
+  const int n = s.n;
+  const int k = 2 * (static_cast<int>(row - 1) / 4 + 1);
+  const auto at = [&](int i) { return net.g[static_cast<std::size_t>(i)].dvalue(); };
+  const double pi = kPi;
+  const float omegaB = static_cast<float>(pi * s.BW.dvalue() * 2000000);
+  const float w = static_cast<float>(1 / std::pow(pi * s.FO.dvalue() * 2000000, 2));
+  const float a2 = static_cast<float>(at(k) / (double(omegaB) * s.RH.dvalue()));
+  const float a4 = static_cast<float>(at(k + n) * s.RH.dvalue() / omegaB);
+  const double v = s.letter == 'L' ? a2 * pF_scale : w / double(a4) * pF_scale;
+  return round3(Single(v));
+}
+
 // The pF scale is the program's single-precision constant 1E12 (999999995904),
 // not 10^12 exactly; these values lie on a rounding boundary of the third
-// decimal, where the two differ.
+// decimal, where the two differ. Each expected value is the row worked out
+// with float(1E12) by pf_row, which 10^12 would put one thousandth away.
 TEST(WidebandRealisation, PicofaradScaleIsASinglePrecisionConstant) {
   struct Case {
     double F1, F2, RH, RL;
@@ -283,10 +300,20 @@ TEST(WidebandRealisation, PicofaradScaleIsASinglePrecisionConstant) {
       {2, 2.141, 268.23, 13.6, 8, 'P', 0, 8, "CS =", 8342.634},    // CP-first, w / a4
       {7.826, 13, 269.6, 99, 8, 'S', 'L', 2, "CS =", 91.946},      // LP-first, a2
   };
+  const double single_scale = 1e12f;
+  ASSERT_EQ(single_scale, 999999995904.0);
   for (const Case& c : cases) {
-    const auto table = design_table(make_design(c.F1, c.F2, c.RH, c.RL, c.order, c.load_type, c.letter));
+    const Design s = make_design(c.F1, c.F2, c.RH, c.RL, c.order, c.load_type, c.letter);
+    SearchResult r = search_source_decrement(s);
+    ASSERT_TRUE(r.converged);
+    transformer_steps(s.n, r.net);
+    const auto table = component_table(r.net, s);
     ASSERT_GT(table.size(), c.row);
     EXPECT_EQ(table[c.row].label, c.label);
+    const Single with_single = pf_row(r.net, s, c.row, single_scale);
+    const Single with_exact = pf_row(r.net, s, c.row, 1e12);
+    EXPECT_EQ(with_single.value(), Single(c.value).value()) << c.F1 << " " << c.F2 << " row " << c.row;
+    EXPECT_NE(with_single.value(), with_exact.value()) << "not on a boundary: " << c.F1 << " " << c.F2;
     EXPECT_EQ(table[c.row].value.value(), Single(c.value).value()) << c.F1 << " " << c.F2 << " row " << c.row;
   }
 }
