@@ -330,8 +330,14 @@ std::string listing_entry(std::string_view name, bool is_dir) {
     base = std::string(name.substr(0, dot));
     ext = std::string(name.substr(dot));
   }
-  if (base.size() < 8) base.resize(8, ' ');
-  if (ext.size() < 4) ext.resize(4, ' ');
+  // Every entry keeps its 18-character cell: a longer part is cut, and "~"
+  // shows where, so the next entry stays in its column.
+  const auto fit = [](std::string& part, std::size_t width) {
+    if (part.size() > width) part = part.substr(0, width - 1) + '~';
+    part.resize(width, ' ');
+  };
+  fit(base, 8);
+  fit(ext, 4);
   return base + ext + (is_dir ? "<DIR> " : "      ");
 }
 

@@ -230,6 +230,12 @@ TEST_F(Files, ListingEntries) {
   EXPECT_EQ(rf::listing_entry("OLD.TUB", true), "OLD     .TUB<DIR> ");
   EXPECT_EQ(rf::listing_entry("README", false), "README            ");
   EXPECT_EQ(rf::listing_entry("A.TUB", false).size(), 18u);
+  // Longer than 8.3: cut to the cell, the cut marked.
+  EXPECT_EQ(rf::listing_entry("EIGHTCHR.TUB", false), "EIGHTCHR.TUB      ");
+  EXPECT_EQ(rf::listing_entry("LONGERNAME1.DAT", false), "LONGERN~.DAT      ");
+  EXPECT_EQ(rf::listing_entry("A.JSON", false), "A       .JS~      ");
+  EXPECT_EQ(rf::listing_entry("VERY-LONG-FOLDER.D", true), "VERY-LO~.D  <DIR> ");
+  EXPECT_EQ(rf::listing_entry("NINECHARS", false), "NINECHA~          ");
 }
 
 TEST_F(Files, DirectoryListingLayout) {
@@ -245,6 +251,16 @@ TEST_F(Files, DirectoryListingLayout) {
   EXPECT_NE(s.row_text(4).find(" Bytes free"), std::string::npos);
   EXPECT_EQ(s.row_text(4, 1, 1), " ");
   EXPECT_EQ(s.row, 5);
+}
+
+TEST_F(Files, LongNamesKeepTheirCells) {
+  for (const char* n : {"LONGERNAME1.DAT", "LONGERNAME2.DAT", "SHORT.DAT", "X.LONGEXT", "Y.DAT"}) write(n, "1\n");
+  rf::HeadlessBackend b;
+  rf::Console con(b);
+  rf::directory_listing(con, "*");
+  const auto& s = con.screen();
+  EXPECT_EQ(s.row_text(2), "LONGERN~.DAT      LONGERN~.DAT      SHORT   .DAT      X       .LO~              ");
+  EXPECT_EQ(s.row_text(3, 1, 18), "Y       .DAT      ");
 }
 
 TEST_F(Files, ListingErrors) {

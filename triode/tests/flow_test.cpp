@@ -83,6 +83,19 @@ TEST(TriodeFlow, DataFileScreenListsTubeFiles) {
   EXPECT_EQ(s.col, 39);
 }
 
+// A name longer than 8.3 is cut in the listing but loads by its real name.
+TEST(TriodeFlow, LongTubeFileNameIsCutInTheListingAndLoadsInFull) {
+  ScratchFolder dir;
+  dir.write("LONGERNAME1.TUB", fixture_tube_text());
+  dir.write("FIX.TUB", fixture_tube_text());
+  Keys k{enter};
+  auto listed = run_keys(k);
+  EXPECT_EQ(listed->screen().row_text(2, 1, 36), "FIX     .TUB      LONGERN~.TUB      ") << listed->screen().dump();
+  answer(k, "LONGERNAME1");
+  auto menu = run_keys(k);
+  EXPECT_TRUE(shows_main_menu(menu->screen())) << menu->screen().dump();
+}
+
 TEST(TriodeFlow, MainMenu) {
   ScratchFolder dir;
   dir.write("FIX.TUB", fixture_tube_text());

@@ -86,7 +86,8 @@ struct ListingOptions {
 // No match: error 53; a missing directory: error 76.
 void directory_listing(Console& con, std::string_view pattern, ListingOptions opt = {});
 
-// The 18-character entry of a name ("A       .TUB      ").
+// The 18-character entry of a name ("A       .TUB      "); a name or
+// extension too long for its part ends in "~" ("LONGERN~.DAT      ").
 std::string listing_entry(std::string_view name, bool is_dir);
 
 // Whether a name matches a wildcard pattern (* and ?), ignoring case.
