@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "device_file.h"
 #include "rf/format.h"
 #include "screens.h"
@@ -37,17 +39,37 @@ std::string label(const std::string& text, std::size_t width) {
   return l;
 }
 
-void show_device_file(rf::Console& con, const std::string& name) {
+// Values start in this column; a text too long for the rest of its row goes
+// on over the next one, and one too long for both ends in "~".
+constexpr int kValueColumn = 24;
+constexpr std::size_t kValueWidth = rf::kCols - kValueColumn + 1;
+
+// Cuts a text to width, the cut marked.
+std::string fit(const std::string& text, std::size_t width) {
+  return text.size() <= width ? text : text.substr(0, width - 1) + '~';
+}
+
+// Writes a value at row, over two rows when it needs them; the next free row.
+int print_value(rf::Console& con, int row, const std::string& value) {
+  const std::string shown = fit(value, 2 * kValueWidth);
+  con.print_at(row, kValueColumn, shown.substr(0, kValueWidth));
+  if (shown.size() <= kValueWidth) return row + 1;
+  con.print_at(row + 1, kValueColumn, shown.substr(kValueWidth));
+  return row + 2;
+}
+
+void show_device_file(rf::Console& con, int top, const std::string& name) {
   std::string path;
   try {
     path = devfile::device_file_name(devfile::read_data_prefix(), name);
     con.color(14, 1);
-    con.print_at(12, 3, "Device file " + path);
+    con.print_at(top, 3, fit("Device file " + path, rf::kCols - 2));
     const devfile::DeviceRecord rec = devfile::read_device_file(path);
     for (int i = 1; i <= devfile::kItems; ++i) {
       const bool left = i <= 10;
-      const int row = 13 + (left ? i - 1 : i - 11);
-      const std::string value = i < devfile::kFirstNumber ? " " + rec.text[static_cast<std::size_t>(i)]
+      const int row = top + 1 + (left ? i - 1 : i - 11);
+      // The texts of the left column must stop short of the right one.
+      const std::string value = i < devfile::kFirstNumber ? fit(" " + rec.text[static_cast<std::size_t>(i)], 17)
                                                           : rf::plain_screen(rec.number[static_cast<std::size_t>(i)]);
       con.color(7, 1);
       con.print_at(row, left ? 3 : 42, label(kItemLabels[i], 21));
@@ -56,8 +78,9 @@ void show_device_file(rf::Console& con, const std::string& name) {
     }
   } catch (const rf::RunError& e) {
     con.color(12, 1);
-    con.print_at(13, 3, "Cannot read " + (path.empty() ? std::string("DAT.CFG") : path) + ": " +
-                            rf::standard_error_text(e.number()));
+    con.print_at(top + 1, 3, fit("Cannot read " + (path.empty() ? std::string("DAT.CFG") : path) + ": " +
+                                     rf::standard_error_text(e.number()),
+                                 rf::kCols - 2));
   }
 }
 
@@ -88,11 +111,11 @@ void return_screen(rf::Console& con, Rfdesk& r, const std::string& from) {
       con.color(7, 1);
       con.print_at(row, 3, label(line.label, 21));
       con.color(15, 1);
-      con.print_at(row, 24, line.value);
-      ++row;
+      row = print_value(con, row, line.value);
     }
     const std::string name = b.text(rf::SharedBlock::file_name);
-    if (!name.empty()) show_device_file(con, name);
+    // Below, after a blank row when there is room for one.
+    if (!name.empty()) show_device_file(con, std::max(row, 12), name);
   } else {
     con.color(15, 1);
     con.print_at(4, 3, "The shared block came back.");

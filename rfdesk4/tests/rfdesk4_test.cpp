@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "devfile_program.h"
 #include "rf/headless.h"
@@ -157,6 +158,64 @@ TEST_F(Rfdesk4, BlockRoundTripThroughDevfile) {
   for (const auto& e : table) EXPECT_TRUE(shows(s, e));
   EXPECT_NE(s.row_text(4).find("Return status         1  a device file was written"), std::string::npos)
       << s.dump();
+}
+
+// Long texts in the block go on over a second row and push the rows below
+// down; the device file's texts stop short of its right column.
+TEST_F(Rfdesk4, ReturnScreenWrapsLongTexts) {
+  std::string part;
+  for (int i = 0; part.size() < 81; ++i) part += std::to_string(i % 10);
+  const std::string file(120, 'F');
+  {
+    std::ofstream dat("DATA/LONG.DAT", std::ios::binary);
+    dat << '"' << part << "\"\r\n\"BI\"\r\n";
+    for (int i = 3; i <= 20; ++i) dat << i << "\r\n";
+  }
+  struct Cell {
+    int row, col;
+    std::string text;
+    int fg, bg;
+  };
+  struct Case {
+    const char* what;
+    std::string file_name;
+    std::vector<Cell> cells;
+  };
+  const std::vector<Case> cases = {
+      {"81-character part number",
+       "LONG",
+       {{5, 3, "Part number          ", 7, 1},
+        {5, 24, " " + part.substr(0, 56), 15, 1},
+        {6, 1, "                       " + part.substr(56) + std::string(80 - 23 - 25, ' '), 15, 1},
+        {7, 3, "Frequency (MHz)", 7, 1},
+        {10, 24, " LONG", 15, 1},
+        {11, 3, "Mode code", 7, 1},
+        {12, 3, "Device file DATA/LONG.DAT", 14, 1},
+        {13, 24, " " + part.substr(0, 15) + "~ ", 15, 1},
+        {13, 42, "S11 magnitude", 7, 1},
+        {22, 3, "HFE", 7, 1}}},
+      {"and a file name too long for two rows",
+       file,
+       {{6, 24, part.substr(56), 15, 1},
+        {10, 24, " " + file.substr(0, 56), 15, 1},
+        {11, 24, file.substr(56, 56) + "~", 15, 1},
+        {12, 3, "Mode code", 7, 1},
+        {13, 3, "Device file DATA/" + file.substr(0, 78 - 17 - 1) + "~", 14, 1},
+        {14, 3, "Cannot read DATA/" + file.substr(0, 78 - 17 - 1) + "~", 12, 1},
+        {24, 3, "Press any key for the menu", 14, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rf::SharedBlock blk;
+    blk.set_text(rfdesk4::kChainedTo, "devfile");
+    blk.set_text(rf::SharedBlock::part_number, part);
+    blk.set_text(rf::SharedBlock::file_name, c.file_name);
+    rf::hand_over_shared_block(blk);
+    rf::HeadlessBackend rb;
+    rf::Console rcon(rb);
+    EXPECT_EQ(rf::run_program(rcon, rfdesk4_main).kind, Kind::ScriptEnded);
+    for (const auto& e : c.cells) EXPECT_TRUE(shows(rcon.screen(), {e.row, e.col, e.text, e.fg, e.bg}));
+  }
 }
 
 TEST_F(Rfdesk4, ReturnScreenReportsAnUnreadableDeviceFile) {
