@@ -67,6 +67,9 @@ int terminal_main(const char* program_name, ProgramMain main) {
   {
     Console con(*backend);
     result = run_program(con, main);
+    // A program clears the screen before it ends or chains; without an
+    // alternate screen to leave, what it last drew is what stays on view.
+    con.present();
     try {
       con.printer().end_job();
     } catch (const RunError& e) {

@@ -156,4 +156,24 @@ e2e_keys x x
 e2e_expect x "[exited 0]"
 e2e_stop x
 
+# X clears the screen also where there is no alternate screen to go back from
+# (tmux with it switched off, the Linux console): the panel must not stay.
+_tmux set -g alternate-screen off
+for term in xterm-256color linux; do
+  _tmux new-session -d -s "plain-$term" -x 80 -y 25 -c "$work" \
+    "env TERM=$term LANG=C.UTF-8 $(printf '%q' "$bin/triode"); echo \"[exited \$?]\"; sleep 3600"
+  sleep 0.5
+  e2e_keys "plain-$term" Enter :NOPE Enter
+  e2e_expect "plain-$term" "TRY AGAIN (Y) OR EXIT (X)?"
+  e2e_keys "plain-$term" x
+  e2e_expect "plain-$term" "[exited 0]"
+  if e2e_screen "plain-$term" | grep -qE 'ERROR|File Not Found|TRY AGAIN|[║═]'; then
+    echo "FAIL: TERM=$term without an alternate screen: the error panel is still shown after X:" >&2
+    e2e_screen "plain-$term" >&2
+    E2E_FAILS=$((E2E_FAILS + 1))
+  fi
+  e2e_stop "plain-$term"
+done
+_tmux set -g alternate-screen on
+
 e2e_finish
