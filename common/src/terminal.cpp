@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "rf/chain.h"
 #include "rf/console.h"
 #include "rf/cp437.h"
 #include "rf/notices.h"
@@ -651,9 +652,7 @@ class TerminalBackend final : public Backend {
       }
       if (g_kitty_images) write_all(STDOUT_FILENO, kKittyDeleteImages);
       g_kitty_images = false;
-      const std::string now = "(now " + std::to_string(cols_) + " x " + std::to_string(lines_) + ")";
-      std::string text = "Please enlarge the terminal to 80 x 25 " + now;
-      if (static_cast<int>(text.size()) > cols_) text = "80 x 25 please " + now;
+      const std::string text = size_request_text(cols_, lines_, have_resize_);
       werase(stdscr);
       clearok(stdscr, TRUE);
       set_cursor(false);
@@ -686,6 +685,9 @@ class TerminalBackend final : public Backend {
   int lines_ = 0, cols_ = 0;
   bool too_small_ = false;
   bool resize_asked_ = false;
+  // Many terminals open at 80 x 24 and refuse the request; xterm's resize
+  // is the other way to the 25th row.
+  const bool have_resize_ = find_program("resize").has_value();
 
   // What the program last presented.
   Page model_{};
@@ -783,6 +785,17 @@ std::unique_ptr<Backend> open_terminal_backend(const char* program_name) {
   }
   watch_parent();
   return std::make_unique<TerminalBackend>();
+}
+
+std::string size_request_text(int cols, int lines, bool have_resize) {
+  const std::string now = "(now " + std::to_string(cols) + " x " + std::to_string(lines) + ")";
+  if (have_resize) {
+    const std::string both = "Enlarge the window to 80 x 25 " + now + ", or quit and run: resize -s 25 80";
+    if (static_cast<int>(both.size()) <= cols) return both;
+  }
+  const std::string plain = "Please enlarge the terminal to 80 x 25 " + now;
+  if (static_cast<int>(plain.size()) <= cols) return plain;
+  return "80 x 25 please " + now;
 }
 
 void restore_terminal() {

@@ -363,6 +363,28 @@ TEST(TerminalBackend, TooSmallAsksAndWaits) {
   EXPECT_TRUE(exited_with(s.wait_exit(), 0));
 }
 
+// The longest line that fits the width; xterm's resize only where it is.
+TEST(TerminalBackend, SizeRequestNamesTheWaysThatFit) {
+  struct Case {
+    int cols, lines;
+    bool have_resize;
+    const char* text;
+  };
+  const Case cases[] = {
+      {80, 24, true, "Enlarge the window to 80 x 25 (now 80 x 24), or quit and run: resize -s 25 80"},
+      {80, 24, false, "Please enlarge the terminal to 80 x 25 (now 80 x 24)"},
+      {132, 24, true, "Enlarge the window to 80 x 25 (now 132 x 24), or quit and run: resize -s 25 80"},
+      {77, 20, true, "Enlarge the window to 80 x 25 (now 77 x 20), or quit and run: resize -s 25 80"},
+      {76, 20, true, "Please enlarge the terminal to 80 x 25 (now 76 x 20)"},
+      {52, 20, false, "Please enlarge the terminal to 80 x 25 (now 52 x 20)"},
+      {51, 20, true, "80 x 25 please (now 51 x 20)"},
+      {10, 5, true, "80 x 25 please (now 10 x 5)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rf::size_request_text(c.cols, c.lines, c.have_resize), c.text) << c.cols << " x " << c.lines;
+  }
+}
+
 TEST(TerminalBackend, GraphicsScreenDrawnOnChangeOnly) {
   PtySession s(80, 25, [](const Link& link) {
     auto be = rf::open_terminal_backend("t");

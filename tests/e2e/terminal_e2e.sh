@@ -165,6 +165,25 @@ e2e_expect small "TERMINAL CHECK"
 e2e_keys small :q
 expect_exit small 0
 
+# Started at 80 x 24, as many terminals open: the line names the ways to a 25th
+# row, xterm's resize only where it is on PATH.
+start_demo short 80 24
+if command -v resize >/dev/null; then
+  e2e_expect short "Enlarge the window to 80 x 25 (now 80 x 24), or quit and run: resize -s 25 80"
+else
+  e2e_expect short "Please enlarge the terminal to 80 x 25 (now 80 x 24)"
+fi
+e2e_resize short 80 25
+e2e_expect short "TERMINAL CHECK"
+e2e_keys short :q
+expect_exit short 0
+_tmux new-session -d -s nores -x 80 -y 24 -c "$work" \
+  "env PATH=/nonexistent TERM=xterm-256color LANG=C.UTF-8 $(printf '%q' "$demo"); echo \"[exited \$?]\"; sleep 3600"
+sleep 0.5
+e2e_expect nores "Please enlarge the terminal to 80 x 25 (now 80 x 24)"
+if e2e_screen nores | grep -qF "resize -s"; then fail "nores: names resize, which is not on PATH"; fi
+e2e_stop nores
+
 # --- no terminal ----------------------------------------------------------------
 "$demo" </dev/null >"$work/out" 2>"$work/err"
 st=$?

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "rf/backend.h"
 
@@ -13,6 +14,10 @@ std::unique_ptr<Backend> open_terminal_backend(const char* program_name);
 
 // Restores the terminal if it is open; safe to call from any exit path.
 void restore_terminal();
+
+// The one line shown while the terminal is below 80 x 25 (cols x lines now):
+// the longest form that fits, naming xterm's resize where it is installed.
+std::string size_request_text(int cols, int lines, bool have_resize);
 
 // Before a chain: restoring gives back the terminal's modes but keeps the
 // program screen (the alternate screen and what it shows) for the program
