@@ -1,5 +1,6 @@
 #include "device_file.h"
 
+#include "rf/cp437.h"
 #include "rf/files.h"
 
 namespace devfile {
@@ -10,11 +11,19 @@ namespace {
 constexpr std::size_t kMaxConfigFile = 64 * 1024;
 constexpr std::size_t kMaxDeviceFile = 64 * 1024;
 
+// A folder written in UTF-8, as the system's editors write it, is held as
+// the code page 437 text it stands for, so that the name boundary turns it
+// back into the same folder; bytes that are no UTF-8 are code page 437 already.
+std::string held_folder(const std::string& prefix) {
+  const std::string held = rf::utf8_to_cp437(prefix);
+  return rf::cp437_to_utf8(held) == prefix ? held : prefix;
+}
+
 }  // namespace
 
 std::string read_data_prefix() {
   rf::TextReader cfg(kConfigFile, kMaxConfigFile);
-  return cfg.read_text();
+  return held_folder(cfg.read_text());
 }
 
 std::string data_prefix_from_text(std::string text) {

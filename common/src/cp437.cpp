@@ -116,4 +116,41 @@ std::string cp437_to_utf8(std::string_view text) {
   return out;
 }
 
+std::string utf8_to_cp437(std::string_view text, char replacement) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      out.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    const int more = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
+    char32_t cp = more == 1 ? lead & 0x1F : more == 2 ? lead & 0x0F : lead & 0x07;
+    std::size_t n = 1;
+    bool ok = more > 0;
+    for (int k = 0; ok && k < more; ++k, ++n) {
+      if (i + n >= text.size() || (static_cast<unsigned char>(text[i + n]) & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + n]) & 0x3F);
+    }
+    const char32_t lowest = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
+    ok = ok && cp >= lowest && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    if (!ok) {
+      out.push_back(replacement);  // one broken byte, one mark; the next byte starts afresh
+      ++i;
+      continue;
+    }
+    const int b = unicode_to_cp437(cp);
+    // Control pictures stay out of names: they would act on the screen.
+    out.push_back(b >= 32 ? static_cast<char>(b) : replacement);
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace rf

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "rf/cp437.h"
 #include "rf/format.h"
 
 namespace fs = std::filesystem;
@@ -132,7 +133,11 @@ std::string read_regular_file(const std::string& path, std::size_t max_bytes) {
   return bytes;
 }
 
-TextReader::TextReader(const std::string& path, std::size_t max_bytes) {
+// The programs hold names as code page 437 text; the file system holds UTF-8.
+std::string fs_name(std::string_view cp437_name) { return cp437_to_utf8(cp437_name); }
+
+TextReader::TextReader(const std::string& cp437_path, std::size_t max_bytes) {
+  const std::string path = fs_name(cp437_path);
   // No name before the extension is no name at all, as for writing: an empty
   // typed name must not open the hidden file ".TUB".
   if (const auto name = split_path(path).second; name.empty() || name.front() == '.')
@@ -249,7 +254,8 @@ mode_t current_umask() {
 
 }  // namespace
 
-TextWriter::TextWriter(const std::string& path) {
+TextWriter::TextWriter(const std::string& cp437_path) {
+  const std::string path = fs_name(cp437_path);
   const auto [typed_dir, typed_name] = split_path(path);
   // A name with nothing before its extension (".DAT") is no file name the
   // programs mean to write: on this file system it would be a hidden file.
@@ -343,7 +349,7 @@ std::string listing_entry(std::string_view name, bool is_dir) {
 
 void directory_listing(Console& con, std::string_view pattern, ListingOptions opt) {
   const auto [dir, mask] = split_path(pattern);
-  const fs::path folder = dir.empty() ? fs::path(".") : fs::path(dir);
+  const fs::path folder = dir.empty() ? fs::path(".") : fs::path(fs_name(dir));
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) raise_error(err::path_not_found);
 
@@ -355,7 +361,8 @@ void directory_listing(Console& con, std::string_view pattern, ListingOptions op
   fs::directory_iterator it(folder, ec), end;
   if (ec) raise_error(err::path_file_access_error);
   for (; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    // Matched, sorted and shown as the code page 437 text the screen holds.
+    const std::string name = utf8_to_cp437(it->path().filename().string());
     if (!wildcard_match(mask, name)) continue;
     std::error_code ec2;
     entries.push_back({name, it->is_directory(ec2)});
@@ -367,7 +374,7 @@ void directory_listing(Console& con, std::string_view pattern, ListingOptions op
   });
 
   const fs::path shown = fs::absolute(folder, ec).lexically_normal();
-  std::string title = shown.string();
+  std::string title = utf8_to_cp437(shown.string());
   if (title.size() > 1 && title.back() == '/') title.pop_back();
   con.print_line(title);
   for (const auto& e : entries) {

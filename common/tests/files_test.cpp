@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "rf/cp437.h"
 #include "rf/headless.h"
 
 namespace fs = std::filesystem;
@@ -270,6 +271,61 @@ TEST_F(Files, ListingErrors) {
   EXPECT_EQ(error_of([&] { rf::directory_listing(con, "MISSING/*.DAT"); }), rf::err::path_not_found);
   fs::create_directory("DATA");
   EXPECT_EQ(error_of([&] { rf::directory_listing(con, "DATA/*.DAT", {.allow_empty = true}); }), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Names cross to the file system as UTF-8 and come back as the code page 437
+// text the programs hold; what the code page cannot show is a "?".
+TEST_F(Files, NamesAreUtf8OnTheFileSystem) {
+  // Typed as code page 437: A-umlaut 0x8E, u-umlaut 0x81.
+  {
+    rf::TextWriter w("\x8E\x81" "1.DAT");
+    w.write_fields({std::string("X")});
+    w.commit();
+  }
+  EXPECT_TRUE(fs::exists("\xC3\x84\xC3\xBC" "1.DAT")) << "the name as UTF-8";
+  EXPECT_FALSE(fs::exists("\x8E\x81" "1.DAT")) << "not the code page bytes";
+  rf::TextReader r("\x8E\x81" "1.DAT");
+  EXPECT_EQ(r.read_text(), "X");
+
+  write("\xC3\x84" "2.DAT", "1\n");     // A-umlaut, made by another tool
+  write("\xE6\x97\xA5" "3.DAT", "1\n"); // a character code page 437 lacks
+  write("\xFF" "4.DAT", "1\n");         // no UTF-8 at all
+  write("\xCE\xA9" "5.DAT", "1\n");     // Greek omega: 234 in the code page
+  rf::HeadlessBackend b;
+  rf::Console con(b);
+  con.locate(1, 1);
+  rf::directory_listing(con, "?*.DAT");
+  const auto& s = con.screen();
+  EXPECT_EQ(s.row_text(2, 1, 72),
+            "\x8E\x81" "1     .DAT      \x8E" "2      .DAT      \xEA" "5      .DAT      ?3      .DAT      ");
+  EXPECT_EQ(s.row_text(3, 1, 18), "?4      .DAT      ");
+  // A wildcard "?" stands for one character, however many bytes it takes.
+  con.cls();
+  rf::directory_listing(con, "\x8E?.DAT");
+  EXPECT_EQ(con.screen().row_text(2, 1, 18), "\x8E" "2      .DAT      ");
+}
+
+TEST(Cp437Names, Utf8ToCp437) {
+  struct Case {
+    const char* what;
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain", "AMP1.DAT", "AMP1.DAT"},
+      {"umlauts", "\xC3\x84\xC3\xBC" "1", "\x8E\x81" "1"},
+      {"ohm and omega", "\xE2\x84\xA6\xCE\xA9", "\xEA\xEA"},
+      {"no such character", "\xE6\x97\xA5\xE6\x9C\xAC", "??"},
+      {"a stray byte", "a\xFF" "b", "a?b"},
+      {"cut short", "a\xC3", "a?"},
+      {"overlong", "\xC0\xAF", "??"},
+      {"surrogate", "\xED\xA0\x80", "???"},
+      {"a control picture is no name character", "\xE2\x98\xBA", "?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rf::utf8_to_cp437(c.in), c.out) << c.what;
 }
 
 }  // namespace

@@ -101,6 +101,38 @@ e2e_keys d :s :BF
 e2e_keys d 'C-\'
 e2e_expect d "RETURN FROM DEVFILE"
 e2e_expect d "Return status         2  left from the opening screen"
+
+# File names are UTF-8 on the file system: a name another tool made is listed
+# as it reads, one the code page cannot show with "?", and a typed name
+# becomes the same UTF-8 name (still N5, so empty fields give 0).
+printf '1\r\n' >"$work/DATA/Ä1.DAT"
+printf '1\r\n' >"$work/DATA/"$'\xff'"X.DAT"
+e2e_keys d Enter :d
+e2e_expect d "DATA FILE ENTRY"
+e2e_keys d :s :zero Enter :gf Enter Enter :4000 Enter :60 Enter :10 Enter :6 Enter :.8 Enter
+e2e_expect d "Is Data Input Correct? (N)"
+e2e_keys d :y Enter Enter Enter Enter Enter Enter Enter Enter
+e2e_expect d "Is S-Parameter Data Correct? (Y)"
+e2e_keys d :y
+e2e_expect d "Ä1      .DAT"
+e2e_expect d "?X      .DAT"
+e2e_keys d :Äü1 Enter
+e2e_expect d "Another File (N)?"
+e2e_keys d :N
+e2e_expect d "RETURN FROM DEVFILE"
+[[ -f "$work/DATA/Äü1.DAT" ]] || fail "no DATA/Äü1.DAT in UTF-8: $(ls "$work/DATA" | od -c | head -5)"
+[[ -e "$work/DATA/"$'\x8e\x81'"1.DAT" ]] && fail "the name was written as code page 437 bytes"
+# ... and triode lists that name as typed, and loads it by it.
+tri=$work/triode
+mkdir -p "$tri"
+cp "$here/../../examples/3-500Z.TUB" "$tri/$(basename "$work/DATA/Äü1.DAT" .DAT).TUB"
+e2e_start t "$tri" "$bin/triode"
+e2e_expect t "<CR> to Start"
+e2e_keys t Enter
+e2e_expect t "Äü1     .TUB"
+e2e_keys t :Äü1 Enter
+e2e_expect t "Select Option Desired"
+e2e_stop t
 e2e_keys d Enter Escape
 e2e_expect d "[exited 0]"
 e2e_stop d

@@ -14,6 +14,10 @@ char32_t cp437_to_unicode(std::uint8_t ch);
 int unicode_to_cp437(char32_t cp);
 // Code page 437 text as UTF-8; CR, LF and form feed pass through as controls.
 std::string cp437_to_utf8(std::string_view text);
+// UTF-8 text (a file name from the file system) as code page 437: a
+// character the code page lacks, and every byte that is no part of a valid
+// UTF-8 sequence, becomes the replacement "?".
+std::string utf8_to_cp437(std::string_view text, char replacement = '?');
 // Appends one code point as UTF-8.
 void append_utf8(std::string& out, char32_t cp);
 
