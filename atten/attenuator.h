@@ -8,6 +8,13 @@ namespace atten {
 
 using rf::Single;
 
+// An entry of exactly 0 (an empty one too) takes its default.
+inline constexpr float kDefaultPower = 1;       // W
+inline constexpr float kDefaultImpedance = 50;  // ohm
+inline Single entry_or_default(Single typed, float fallback) {
+  return rf::Num(typed) == 0 ? Single(fallback) : typed;
+}
+
 // The attenuation that takes P in to Pout out, in dB.
 Single derived_attenuation(Single P, Single Pout);
 

@@ -17,7 +17,7 @@ Entries input_screen(rf::Console& con) {
   if (rf::Num(e.A) != 0) {
     con.locate(10, 20);
     e.P = con.input_number("  MAX INPUT POWER IN WATTS?  ");
-    if (rf::Num(e.P) == 0) e.P = 1;
+    e.P = entry_or_default(e.P, kDefaultPower);
   } else {
     con.locate(8, 20);
     e.P = con.input_number("ENTER INPUT POWER Watts?             ");
@@ -29,10 +29,10 @@ Entries input_screen(rf::Console& con) {
   con.print_at(12, 20, "        Note ZI >= ZO");
   con.locate(14, 20);
   e.ZI = con.input_number("INPUT  IMPEDANCE IN OHMS?            ");
-  if (rf::Num(e.ZI) == 0) e.ZI = 50;
+  e.ZI = entry_or_default(e.ZI, kDefaultImpedance);
   con.locate(16, 20);
   e.ZO = con.input_number("OUTPUT IMPEDANCE IN OHMS?            ");
-  if (rf::Num(e.ZO) == 0) e.ZO = 50;
+  e.ZO = entry_or_default(e.ZO, kDefaultImpedance);
   return e;
 }
 

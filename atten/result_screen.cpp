@@ -1,5 +1,6 @@
 #include <string>
 
+#include "figure_text.h"
 #include "rf/format.h"
 #include "rf/program.h"
 #include "screens.h"
@@ -8,15 +9,13 @@ namespace atten {
 
 namespace {
 
-const std::string kOhm = "\xEA";
-
 void put(rf::Console& con, int row, int col, int fg, int bg, const std::string& text) {
   con.color(fg, bg);
   con.print_at(row, col, text);
 }
 
-std::string ohms(Single v) { return rf::picture("#####.#&", {v, kOhm}); }
-std::string watts(Single v) { return rf::picture(" ####.##W", {v}); }
+std::string ohms(Single v) { return resistance_text(v); }
+std::string watts(Single v) { return dissipation_text(v); }
 
 void draw_schematic(rf::Console& con) {
   const std::string body(6, '\xDB');
@@ -66,17 +65,13 @@ void result_screen(rf::Console& con, const Entries& e, const AttenuatorDesign& d
   for (int row : {14, 15})
     for (int col : {24, 48, 60}) put(con, row, col, 0, 3, "\xB3");
 
-  if (rf::Num(e.P) >= 1) {
-    put(con, 18, 33, 4, 3, rf::picture("Pin  = ####.# W", {e.P}));
-  } else {
-    put(con, 18, 33, 4, 3, rf::picture("Pin  =  ###   mW", {rf::Num(e.P) * 1000}));
-  }
-  put(con, 19, 33, 15, 3, rf::picture("Attn = ####.# dB", {e.A}));
-  put(con, 20, 33, 0, 3, rf::picture("Min  = ####.# dB", {d.Amin}));
-  put(con, 9, 3, 14, 3, rf::picture("#####.#& ZI", {e.ZI, kOhm}));
+  put(con, 18, 33, 4, 3, input_power_text(e.P));
+  put(con, 19, 33, 15, 3, attenuation_text(e.A));
+  put(con, 20, 33, 0, 3, minimum_text(d.Amin));
+  put(con, 9, 3, 14, 3, rf::picture("#####.#& ZI", {e.ZI, kOhmSign}));
   put(con, 9, 35, 14, 3, "ZO");
   put(con, 9, 45, 14, 3, "ZI");
-  put(con, 9, 62, 14, 3, rf::picture("ZO #####.#&", {e.ZO, kOhm}));
+  put(con, 9, 62, 14, 3, rf::picture("ZO #####.#&", {e.ZO, kOhmSign}));
   put(con, 23, 29, 15, 4, " <ESC> QUIT  <CR> AGAIN ");
 
   for (;;) {

@@ -1,4 +1,4 @@
-#include "rf/format.h"
+#include "figure_text.h"
 #include "screens.h"
 
 namespace atten {
@@ -8,7 +8,7 @@ void warning_screen(rf::Console& con, const AttenuatorDesign& d) {
   con.print_at(8, 31, "**** WARNING ****");
   con.color(0, 3);
   con.print_at(10, 29, "ZI/ZO Ratio too High!");
-  con.print_at(12, 20, rf::picture("Lowest Allowable Attenuation = ####.## dB", {d.Amin}));
+  con.print_at(12, 20, lowest_allowable_text(d.Amin));
   con.print_at(13, 20, "for this ZI / ZO Ratio");
   con.color(14, 3);
   con.print_at(16, 33, "<CR> Try Again");

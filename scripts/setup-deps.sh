@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev libchafa-dev libfreetype-dev libpng-dev
           libglib2.0-dev libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev tmux
-          scdoc man-db dpkg-dev)
+          scdoc man-db dpkg-dev libcli11-dev nlohmann-json3-dev libplplot-dev ngspice python3-scikit-rf)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -13,6 +13,7 @@
 #include "rf/printer_spool.h"
 #include "ripple.h"
 #include "search.h"
+#include "whole_design.h"
 
 namespace wideband {
 
@@ -60,9 +61,7 @@ Place menu(rf::Console& con, Program& p) {
 Place band(rf::Console& con, Program& p) {
   p.edges = band_screen(con);
   p.band = band_quantities(p.edges.F1, p.edges.F2);
-  p.design.BW = p.band.BW;
-  p.design.FO = p.band.FO;
-  p.design.Q0 = p.band.Q0;
+  take_band(p.design, p.band);
   return Place::Load;
 }
 
@@ -90,18 +89,14 @@ Place high_impedance(rf::Console& con, Program& p) {
 }
 
 Place low_impedance(rf::Console& con, Program& p) {
-  Design& s = p.design;
-  s.RL = low_impedance_screen(con);
-  s.ratio = s.RH / s.RL;
-  s.QL = load_Q(s.X, s.letter, s.load_type, p.band.FOk, s.RH, s.RL);
-  if (load_Q_too_small(s.QL, s.Q0)) s.X = 0;
+  const Single RL = low_impedance_screen(con);
+  take_ports(p.design, p.band, p.design.RH, RL);
   return Place::Order;
 }
 
 Place order(rf::Console& con, Program& p) {
   p.order = order_from_typed(order_screen(con));
-  p.design.n = p.order / 2;
-  p.design.qL = p.design.QL / p.design.Q0;
+  take_order(p.design, p.order);
   con.color(15, 1);
   con.cls();
   return Place::Calculate;
@@ -112,19 +107,13 @@ Place calculate(rf::Console& con, Program& p) {
   con.print_at(10, 30, "*** CALCULATING ***");
   p.search = search_source_decrement(p.design);
   if (!p.search.converged) return Place::PrecisionMessage;
-  const Network& net = p.search.net;
-  p.figures.FO = p.design.FO;
-  p.figures.Q0 = p.design.Q0;
-  p.figures.qS = p.search.qS;
-  p.figures.qL = net.qL;
-  p.figures.ripple = ripple_figures(net.x, net.y, p.design.n, p.search.achieved);
-  p.figures.reactive = !resistive(p.design.X);
+  p.figures = result_figures(p.design, p.search);
   return Place::Results;
 }
 
 Place precision_message(rf::Console& con) {
   con.color(14, 1);
-  con.print_at(10, 11, "RL/RS RATIO OR RIPPLE IS TOO SMALL FOR AVAILABLE PRECISION");
+  con.print_at(10, 11, kPrecisionMessage);
   con.print_at(12, 15, kPrecisionAdvice);
   // Long enough to be read; no key is taken meanwhile.
   con.pause(3.0);

@@ -5,6 +5,6 @@
 
 void wideband_main(rf::Console& con);
 
-// The second line of the precision message, the program's own screen text
-// kept in one place.
+// The two lines of the precision message, kept in one place.
+inline constexpr const char* kPrecisionMessage = "RL/RS RATIO OR RIPPLE IS TOO SMALL FOR AVAILABLE PRECISION";
 inline constexpr const char* kPrecisionAdvice = "INCREASE BW OR CHANGE TRANSFORMATION SPECIFICATION";

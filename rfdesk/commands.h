@@ -1,0 +1,120 @@
+// The subcommands: each has an options record, a function that registers
+// those options with CLI11, and a function that turns them into a report.
+// The batch runner calls the same functions row by row.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "network.h"
+#include "output.h"
+
+namespace rfdesk {
+
+// A design the program itself refuses: exit status 1. `number` is the
+// console's run-time error number, 0 for a refusal of the design itself.
+class DesignError : public std::runtime_error {
+ public:
+  DesignError(int number, const std::string& message) : std::runtime_error(message), number_(number) {}
+  int number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+// Bad usage that CLI11 cannot see (an option's text): exit status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "error 11: Division by Zero", the text as the program's error panel gives it.
+std::string run_error_text(int number);
+
+// The checks and exports every designed network takes.
+struct NetworkOptions {
+  std::string sweep;     // F1:F2:N
+  std::string spice;     // FILE.cir
+  std::string s2p;       // FILE.s2p
+  std::string e_series;  // E12, E24, E96
+  std::string plot;      // FILE.png, FILE.svg or "-"
+};
+void add_network_options(CLI::App& app, NetworkOptions& o);
+
+// A designed network with what its command knows about it.
+struct DesignedNetwork {
+  std::string tag;       // put into export file names when there are several
+  Network net;
+  SweepSpec default_sweep;
+  double harmonics_of_MHz = 0;  // FO: attenuation at 2 FO and 3 FO is reported
+  double design_power_W = 0;    // > 0: each component's RF voltage and current
+};
+
+// Adds the sweep, E-series and stress figures to the report and writes the
+// files asked for. With --e-series the rounded network is the one swept,
+// exported and plotted.
+void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const NetworkOptions& o);
+
+// Where a command writes files for one of several networks: "out.cir" with
+// tag "t" gives "out-t.cir".
+std::string tagged_path(const std::string& path, const std::string& tag, bool several);
+
+// --- the subcommands ----------------------------------------------------------
+
+struct WidebandOptions {
+  double f1 = 0, f2 = 0, rh = 0, rl = 0, order = 0;
+  std::string load;         // series-l:NH, series-c:PF, shunt-l:NH, shunt-c:PF
+  std::string terminating;  // for a resistive load: series (default) or parallel
+  std::string form;         // for a resistive load: cp-first (default) or lp-first
+  NetworkOptions net;
+};
+void wideband_options(CLI::App& app, WidebandOptions& o);
+Report run_wideband(const WidebandOptions& o);
+
+struct AttenOptions {
+  double db = 0, pin = 0, pout = 0, power = 0, zi = 0, zo = 0;
+  NetworkOptions net;
+};
+void atten_options(CLI::App& app, AttenOptions& o);
+Report run_atten(const AttenOptions& o);
+
+struct Y2sOptions {
+  std::vector<double> y;  // |Y11| ang11 |Y21| ang21 |Y12| ang12 |Y22| ang22
+};
+void y2s_options(CLI::App& app, Y2sOptions& o);
+Report run_y2s(const Y2sOptions& o);
+
+struct TouchstoneOptions {
+  std::string file;    // the device file
+  std::string output;  // -o FILE.s2p; standard output when empty
+};
+void touchstone_options(CLI::App& app, TouchstoneOptions& o);
+// Writes the Touchstone text to `out` when no output file is given.
+Report run_touchstone(const TouchstoneOptions& o, std::ostream& out);
+
+struct TriodeOptions {
+  std::string tube, mode, cls, input = "t";
+  double vdc = 0, vmin = 0, po = 0, ib = 0, rl = 0, angle = 0, bias = 0, tubes = 0, fo = 0;
+  double qli = 0, qlo = 0, rs = 0, rx = 0, rload = 0, rfc_in = 0, rfc_out = 0;
+  double dynamic_po = 0, dynamic_fo = 0;
+  NetworkOptions net;
+};
+void triode_options(CLI::App& app, TriodeOptions& o);
+Report run_triode(const TriodeOptions& o);
+
+struct BatchOptions {
+  std::string file;
+  std::string command;  // for rows without a "command" column
+};
+void batch_options(CLI::App& app, BatchOptions& o);
+// Returns the exit status: 0 when every row ran, 1 when some row failed.
+int run_batch(const BatchOptions& o, std::ostream& out);
+
+// --- the whole program ----------------------------------------------------------
+
+// Parses argv and runs; output to `out`, messages to `err`; the exit status.
+int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace rfdesk

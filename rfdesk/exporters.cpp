@@ -1,0 +1,128 @@
+#include "exporters.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "rf/format.h"
+
+namespace rfdesk {
+
+namespace {
+
+std::string g(double v, int digits = 12) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+  return buf;
+}
+
+char kind_letter(Kind k) { return k == Kind::R ? 'R' : k == Kind::L ? 'L' : 'C'; }
+
+std::string spice_name(const Element& e, std::size_t index) {
+  std::string n(1, kind_letter(e.kind));
+  n += std::to_string(index + 1) + "_";
+  for (char ch : e.label) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n;
+}
+
+}  // namespace
+
+void write_spice(std::ostream& out, const Network& net, const SweepSpec& range) {
+  out << "* " << net.name << ": the network between its terminations as designed\n";
+  out << "* port 1 " << g(net.source_ohm) << " ohm, port 2 " << g(net.load_ohm) << " ohm\n";
+  out << "* The source drives 2*sqrt(RS/RL) V, so a matched lossless network gives 1 V\n";
+  out << "* across RLOAD: vdb(out) is minus the insertion loss in dB.\n";
+  out << "VS src 0 DC 0 AC " << g(2 * std::sqrt(net.source_ohm / net.load_ohm), 15) << "\n";
+  // Node names: "in" after the source resistor, "out" at the load.
+  int series = 0;
+  for (const Element& e : net.elements) series += e.place == Place::Series;
+  int node = 0;
+  auto name = [&](int k) { return k == 0 ? std::string("in") : k == series ? std::string("out") : "n" + std::to_string(k); };
+  out << "RS src " << (series == 0 ? "out" : "in") << ' ' << g(net.source_ohm) << "\n";
+  for (std::size_t i = 0; i < net.elements.size(); ++i) {
+    const Element& e = net.elements[i];
+    const std::string from = series == 0 ? "out" : name(node);
+    if (e.place == Place::Series) {
+      ++node;
+      out << spice_name(e, i) << ' ' << from << ' ' << name(node) << ' ' << g(e.value) << "\n";
+    } else {
+      out << spice_name(e, i) << ' ' << from << " 0 " << g(e.value) << "\n";
+    }
+  }
+  out << "RLOAD out 0 " << g(net.load_ohm) << "\n";
+  if (range.points <= 1) {
+    out << ".ac lin 1 " << g(range.f1 * 1e6) << ' ' << g(range.f1 * 1e6) << "\n";
+  } else {
+    out << ".ac lin " << range.points << ' ' << g(range.f1 * 1e6) << ' ' << g(range.f2 * 1e6) << "\n";
+  }
+  // Twelve digits, so the loss reads to well below a microdecibel.
+  out << ".control\nset numdgt=12\nset width=200\nrun\nprint vdb(out) vp(out)\n.endc\n";
+  out << ".end\n";
+}
+
+void write_network_s2p(std::ostream& out, const Network& net, const SweepSpec& range, double reference_ohm) {
+  out << "! " << net.name << "\n";
+  out << "! designed for " << g(net.source_ohm) << " ohm at port 1 and " << g(net.load_ohm)
+      << " ohm at port 2; referred here to " << g(reference_ohm) << " ohm at both\n";
+  out << "# MHZ S MA R " << g(reference_ohm) << "\n";
+  for (int i = 0; i < range.points; ++i) {
+    const double f = range.at(i);
+    const SMatrix s = s_parameters(chain_matrix(net, f), reference_ohm, reference_ohm);
+    out << g(f);
+    for (const cplx& v : {s.S11, s.S21, s.S12, s.S22})
+      out << ' ' << g(std::abs(v), 10) << ' ' << g(std::arg(v) * 180 / M_PI, 10);
+    out << "\n";
+  }
+}
+
+Polar physical_sign(float magnitude, float degrees) {
+  if (magnitude >= 0) return {magnitude, degrees};
+  double a = static_cast<double>(degrees) + 180;
+  a = std::fmod(a, 360);
+  if (a > 180) a -= 360;
+  if (a <= -180) a += 360;
+  return {-magnitude, static_cast<float>(a)};
+}
+
+void write_device_s2p(std::ostream& out, const devfile::DeviceRecord& rec, const std::string& source_name) {
+  namespace item = devfile::item;
+  out << "! " << rec.text[item::part_number] << " (" << rec.text[item::type_code] << ") from " << source_name << "\n";
+  out << "! bias " << rf::plain_field(rec.number[item::VDS]) << " V, " << rf::plain_field(rec.number[item::IC])
+      << " mA\n";
+  out << "# MHZ S MA R 50\n";
+  out << rf::plain_field(rec.number[item::frequency]);
+  // Touchstone's order: S11, S21, S12, S22, as the file's.
+  for (int m : {item::S11M, item::S21M, item::S12M, item::S22M}) {
+    const Polar p = physical_sign(rec.number[m].value(), rec.number[m + 1].value());
+    out << ' ' << rf::plain_field(rf::Single(p.magnitude)) << ' ' << rf::plain_field(rf::Single(p.degrees));
+  }
+  out << "\n";
+}
+
+void write_file(const std::string& path, const std::string& contents) {
+  const std::filesystem::path target(path);
+  std::filesystem::path temp = target;
+  temp += ".tmp";
+  {
+    std::ofstream f(temp, std::ios::binary);
+    f << contents;
+    f.flush();
+    if (!f) {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      throw std::runtime_error("cannot write " + path);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+}  // namespace rfdesk

@@ -1,0 +1,150 @@
+#include <cmath>
+#include <optional>
+#include <sstream>
+
+#include "commands.h"
+#include "eseries.h"
+#include "exporters.h"
+#include "plot.h"
+#include "rf/panel.h"
+
+namespace rfdesk {
+
+std::string run_error_text(int number) {
+  std::string t = rf::error_message(number);
+  const auto a = t.find_first_not_of(' ');
+  const auto b = t.find_last_not_of(' ');
+  t = a == std::string::npos ? rf::standard_error_text(number) : t.substr(a, b - a + 1);
+  return "error " + std::to_string(number) + ": " + t;
+}
+
+void add_network_options(CLI::App& app, NetworkOptions& o) {
+  app.add_option("--sweep", o.sweep, "response from F1 to F2 MHz in N points, as F1:F2:N");
+  app.add_option("--spice", o.spice, "write a SPICE netlist (ngspice -b runs it as it is)");
+  app.add_option("--s2p", o.s2p, "write the network's S-parameters (Touchstone, 50 ohm)");
+  app.add_option("--e-series", o.e_series, "round every component to E12, E24 or E96 and analyse that network")
+      ->check(CLI::IsMember({"E12", "E24", "E96", "e12", "e24", "e96"}));
+  app.add_option("--plot", o.plot, "plot loss and VSWR: FILE.png, FILE.svg, or - for the terminal");
+}
+
+std::string tagged_path(const std::string& path, const std::string& tag, bool several) {
+  if (!several) return path;
+  const auto slash = path.find_last_of('/');
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + "-" + tag;
+  return path.substr(0, dot) + "-" + tag + path.substr(dot);
+}
+
+namespace {
+
+// Engineering units for the tables: nH, pF, ohm.
+std::pair<double, const char*> shown(const Element& e) {
+  switch (e.kind) {
+    case Kind::L:
+      return {e.value * 1e9, "nH"};
+    case Kind::C:
+      return {e.value * 1e12, "pF"};
+    case Kind::R:
+      break;
+  }
+  return {e.value, "ohm"};
+}
+
+Cell engineering(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return number(buf);
+}
+
+List sweep_list(const std::string& key, const Network& net, const std::vector<Response>& rs) {
+  List l{key,
+         "SWEEP: " + net.name,
+         {"network", "f_mhz", "insertion_loss_db", "return_loss_db", "vswr", "zin_re", "zin_im", "zout_re", "zout_im"},
+         {},
+         true};
+  for (const Response& r : rs)
+    l.rows.push_back({text(net.name), engineering(r.f_MHz), fixed(r.insertion_loss_dB, 6), fixed(r.return_loss_dB, 6),
+                      fixed(r.vswr, 6), fixed(r.z_in.real(), 4), fixed(r.z_in.imag(), 4), fixed(r.z_out.real(), 4),
+                      fixed(r.z_out.imag(), 4)});
+  return l;
+}
+
+}  // namespace
+
+void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const NetworkOptions& o) {
+  const bool several = nets.size() > 1;
+  std::optional<SweepSpec> asked;
+  if (!o.sweep.empty()) {
+    try {
+      asked = parse_sweep(o.sweep);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(std::string("--sweep: ") + e.what());
+    }
+  }
+  for (const DesignedNetwork& dn : nets) {
+    const std::string prefix = several ? dn.tag + "_" : "";
+    Network used = dn.net;
+    if (!o.e_series.empty()) {
+      const auto& series = e_series_values(o.e_series);
+      used = rounded_network(dn.net, series);
+      used.name = dn.net.name + " (" + o.e_series + ")";
+      List values{prefix + "e_series", "E-SERIES " + o.e_series + ": " + dn.net.name,
+                  {"label", "designed", "rounded", "unit"}, {}, false};
+      for (std::size_t i = 0; i < used.elements.size(); ++i) {
+        const auto [d, unit] = shown(dn.net.elements[i]);
+        values.rows.push_back({text(dn.net.elements[i].label), engineering(d),
+                               engineering(shown(used.elements[i]).first), text(unit)});
+      }
+      r.add(std::move(values));
+      const BandFigures before = band_figures(dn.net), after = band_figures(used);
+      List figures{prefix + "e_series_figures", "IN THE BAND: designed and rounded", {"figure", "designed", "rounded"},
+                   {}, false};
+      figures.rows.push_back({text("max_loss_db"), fixed(before.max_loss_dB, 4), fixed(after.max_loss_dB, 4)});
+      figures.rows.push_back({text("min_loss_db"), fixed(before.min_loss_dB, 4), fixed(after.min_loss_dB, 4)});
+      figures.rows.push_back({text("max_vswr"), fixed(before.max_vswr, 3), fixed(after.max_vswr, 3)});
+      r.add(std::move(figures));
+    }
+    const SweepSpec range = asked ? *asked : dn.default_sweep;
+    std::vector<Response> responses;
+    if (asked || !o.plot.empty()) responses = sweep(used, range);
+    if (asked) {
+      r.add(sweep_list(prefix + "sweep", used, responses));
+      if (dn.harmonics_of_MHz > 0) {
+        for (int h : {2, 3}) {
+          const Response at = respond(used, h * dn.harmonics_of_MHz);
+          r.add(prefix + "loss_" + std::to_string(h) + "fo_db",
+                "attenuation at " + std::to_string(h) + " FO (" + dn.net.name + ")", fixed(at.insertion_loss_dB, 2), "dB");
+        }
+      }
+      if (dn.design_power_W > 0) {
+        List stress{prefix + "stress", "RF STRESS AT " + engineering(dn.design_power_W).text + " W: " + dn.net.name,
+                    {"label", "volts_peak", "amps_peak"}, {}, false};
+        for (const Stress& s : element_stress(used, std::sqrt(dn.net.band_low_MHz * dn.net.band_high_MHz),
+                                              dn.design_power_W))
+          stress.rows.push_back({text(s.label), fixed(s.volts_peak, 1), fixed(s.amps_peak, 3)});
+        r.add(std::move(stress));
+      }
+    }
+    if (!o.spice.empty()) {
+      std::ostringstream s;
+      write_spice(s, used, range);
+      const std::string path = tagged_path(o.spice, dn.tag, several);
+      write_file(path, s.str());
+      r.add(prefix + "spice", "netlist written", text(path));
+    }
+    if (!o.s2p.empty()) {
+      std::ostringstream s;
+      write_network_s2p(s, used, range);
+      const std::string path = tagged_path(o.s2p, dn.tag, several);
+      write_file(path, s.str());
+      r.add(prefix + "s2p", "S-parameters written", text(path));
+    }
+    if (!o.plot.empty()) {
+      const std::string path = o.plot == "-" ? o.plot : tagged_path(o.plot, dn.tag, several);
+      plot_response(path, used, responses);
+      if (path != "-") r.add(prefix + "plot", "plot written", text(path));
+    }
+  }
+}
+
+}  // namespace rfdesk

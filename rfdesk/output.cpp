@@ -1,0 +1,162 @@
+#include "output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+namespace rfdesk {
+
+Cell number(std::string digits) { return {std::move(digits), true}; }
+Cell text(std::string t) { return {std::move(t), false}; }
+
+Cell fixed(double v, int decimals) {
+  if (std::isinf(v)) return {v > 0 ? "inf" : "-inf", false};
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string s = buf;
+  if (s.find_first_not_of("-0.") == std::string::npos) s = std::string(decimals ? "0." : "0") + std::string(decimals, '0');
+  return {s, true};
+}
+
+void Report::add(std::string key, std::string label, Cell value, std::string unit) {
+  parts.emplace_back(Item{std::move(key), std::move(label), std::move(value), std::move(unit)});
+}
+void Report::add(List list) { parts.emplace_back(std::move(list)); }
+
+namespace {
+
+nlohmann::ordered_json json_of(const Cell& c) {
+  if (!c.numeric) return c.text;
+  char* end = nullptr;
+  const double v = std::strtod(c.text.c_str(), &end);
+  if (end == c.text.c_str() || *end != '\0') return c.text;
+  return v;
+}
+
+}  // namespace
+
+void write_table(std::ostream& out, const Report& r) {
+  std::size_t width = 0;
+  for (const auto& p : r.parts)
+    if (const Item* i = std::get_if<Item>(&p)) width = std::max(width, i->label.size());
+  for (const auto& p : r.parts) {
+    if (const Item* i = std::get_if<Item>(&p)) {
+      out << i->label << std::string(width - i->label.size(), ' ') << "  " << i->value.text;
+      if (!i->unit.empty()) out << ' ' << i->unit;
+      out << '\n';
+      continue;
+    }
+    const List& l = std::get<List>(p);
+    std::vector<std::size_t> w(l.columns.size());
+    for (std::size_t c = 0; c < l.columns.size(); ++c) w[c] = l.columns[c].size();
+    for (const auto& row : l.rows)
+      for (std::size_t c = 0; c < row.size() && c < w.size(); ++c) w[c] = std::max(w[c], row[c].text.size());
+    out << '\n' << l.title << '\n';
+    auto line = [&](auto&& get, std::size_t n) {
+      std::string s;
+      for (std::size_t c = 0; c < n; ++c) {
+        const std::string t = get(c);
+        const bool right = !l.rows.empty() && c < l.rows[0].size() && l.rows[0][c].numeric;
+        const std::string pad(w[c] - t.size(), ' ');
+        s += (c ? "  " : "  ") + (right ? pad + t : t + pad);
+      }
+      while (!s.empty() && s.back() == ' ') s.pop_back();
+      out << s << '\n';
+    };
+    line([&](std::size_t c) { return l.columns[c]; }, l.columns.size());
+    for (const auto& row : l.rows) line([&](std::size_t c) { return row[c].text; }, row.size());
+  }
+}
+
+void write_json(std::ostream& out, const Report& r) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (const auto& p : r.parts) {
+    if (const Item* i = std::get_if<Item>(&p)) {
+      j[i->key] = json_of(i->value);
+      continue;
+    }
+    const List& l = std::get<List>(p);
+    nlohmann::ordered_json a = nlohmann::ordered_json::array();
+    for (const auto& row : l.rows) {
+      nlohmann::ordered_json o = nlohmann::ordered_json::object();
+      for (std::size_t c = 0; c < row.size() && c < l.columns.size(); ++c) o[l.columns[c]] = json_of(row[c]);
+      a.push_back(std::move(o));
+    }
+    j[l.key] = std::move(a);
+  }
+  out << j.dump(2) << '\n';
+}
+
+std::string csv_field(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char ch : s) {
+    if (ch == '"') q += '"';
+    q += ch;
+  }
+  return q + '"';
+}
+
+FlatRow flatten(const Report& r) {
+  FlatRow f;
+  for (const auto& p : r.parts) {
+    if (const Item* i = std::get_if<Item>(&p)) {
+      f.columns.push_back(i->key);
+      f.values.push_back(i->value.text);
+      continue;
+    }
+    const List& l = std::get<List>(p);
+    if (l.bulky) continue;
+    for (std::size_t k = 0; k < l.rows.size(); ++k)
+      for (std::size_t c = 0; c < l.rows[k].size() && c < l.columns.size(); ++c) {
+        f.columns.push_back(l.key + "." + std::to_string(k + 1) + "." + l.columns[c]);
+        f.values.push_back(l.rows[k][c].text);
+      }
+  }
+  return f;
+}
+
+namespace {
+
+void csv_line(std::ostream& out, const std::vector<std::string>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) out << (i ? "," : "") << csv_field(fields[i]);
+  out << '\n';
+}
+
+}  // namespace
+
+void write_csv(std::ostream& out, const Report& r) {
+  bool bulky = false;
+  for (const auto& p : r.parts)
+    if (const List* l = std::get_if<List>(&p); l && l->bulky) {
+      if (!bulky) csv_line(out, l->columns);
+      bulky = true;
+      for (const auto& row : l->rows) {
+        std::vector<std::string> v;
+        for (const Cell& c : row) v.push_back(c.text);
+        csv_line(out, v);
+      }
+    }
+  if (bulky) return;
+  const FlatRow f = flatten(r);
+  csv_line(out, f.columns);
+  csv_line(out, f.values);
+}
+
+void write_report(std::ostream& out, const Report& r, Format f) {
+  switch (f) {
+    case Format::Table:
+      write_table(out, r);
+      break;
+    case Format::Json:
+      write_json(out, r);
+      break;
+    case Format::Csv:
+      write_csv(out, r);
+      break;
+  }
+}
+
+}  // namespace rfdesk

@@ -1,0 +1,61 @@
+// What a subcommand found, in the order it is shown, and its three outputs:
+// a readable table, JSON and CSV.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace rfdesk {
+
+// A number keeps the digits it was formatted with; JSON takes their value.
+struct Cell {
+  std::string text;
+  bool numeric = false;
+};
+Cell number(std::string digits);
+Cell text(std::string t);
+// Figures beyond the screens (sweeps, analyses): a fixed count of decimals.
+Cell fixed(double v, int decimals);
+
+struct Item {
+  std::string key;    // JSON and CSV name
+  std::string label;  // table text, the screen's label where there is one
+  Cell value;
+  std::string unit;
+};
+
+struct List {
+  std::string key, title;
+  std::vector<std::string> columns;
+  std::vector<std::vector<Cell>> rows;
+  bool bulky = false;  // a sweep: CSV shows it alone, batch leaves it out
+};
+
+struct Report {
+  std::vector<std::variant<Item, List>> parts;
+  void add(std::string key, std::string label, Cell value, std::string unit = "");
+  void add(List list);
+};
+
+enum class Format { Table, Json, Csv };
+
+void write_table(std::ostream& out, const Report& r);
+void write_json(std::ostream& out, const Report& r);
+// One header line and one row; a report with bulky lists writes those instead.
+void write_csv(std::ostream& out, const Report& r);
+void write_report(std::ostream& out, const Report& r, Format f);
+
+// The flat row a report gives in CSV: every item, then every cell of every
+// list that is not bulky, as <list>.<row>.<column>.
+struct FlatRow {
+  std::vector<std::string> columns;
+  std::vector<std::string> values;
+};
+FlatRow flatten(const Report& r);
+
+// A CSV field, quoted when it needs to be.
+std::string csv_field(const std::string& s);
+
+}  // namespace rfdesk

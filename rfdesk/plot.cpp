@@ -1,0 +1,177 @@
+#include "plot.h"
+
+#include <plplot/plplot.h>
+#include <png.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+
+#include "commands.h"
+#include "rf/terminal_graphics.h"
+
+namespace rfdesk {
+
+namespace {
+
+// Colour map 0 of the plots: background, axes, loss, VSWR, band.
+void set_colours() {
+  plscolbg(255, 255, 255);
+  plscol0(1, 0, 0, 0);
+  plscol0(2, 0, 0, 170);
+  plscol0(3, 170, 0, 0);
+  plscol0(4, 0, 130, 0);
+  plscol0(5, 120, 120, 120);
+}
+
+void draw(const Network& net, const std::vector<Response>& rs) {
+  std::vector<PLFLT> f, loss, vswr;
+  for (const Response& r : rs) {
+    f.push_back(r.f_MHz);
+    loss.push_back(std::min(r.insertion_loss_dB, 1e3));
+    vswr.push_back(std::min(r.vswr, 1e3));
+  }
+  double f1 = f.front(), f2 = f.back();
+  if (f1 == f2) f1 *= 0.9, f2 *= 1.1;
+  const double loss_top = std::clamp(*std::max_element(loss.begin(), loss.end()) * 1.05, 0.01, 30.0);
+  const double vswr_top = std::clamp(*std::max_element(vswr.begin(), vswr.end()) * 1.05, 1.01, 5.0);
+
+  pladv(0);
+  plvpor(0.1, 0.88, 0.13, 0.88);
+  plwind(f1, f2, 0, loss_top);
+  // The designed band, between two dashed lines.
+  if (net.band_high_MHz > net.band_low_MHz) {
+    plcol0(5);
+    pllsty(2);
+    for (double b : {net.band_low_MHz, net.band_high_MHz}) {
+      PLFLT x[2] = {b, b}, y[2] = {0, loss_top};
+      plline(2, x, y);
+    }
+    pllsty(1);
+  }
+  plcol0(1);
+  plbox("bcnst", 0, 0, "bnstv", 0, 0);
+  plcol0(2);
+  plwidth(2);
+  plline(static_cast<PLINT>(f.size()), f.data(), loss.data());
+  plcol0(1);
+  plwidth(1);
+  pllab("frequency, MHz", "", net.name.c_str());
+  plcol0(2);
+  plmtex("l", 5.0, 0.5, 0.5, "insertion loss, dB");
+
+  plwind(f1, f2, 1, vswr_top);
+  plcol0(1);
+  plbox("", 0, 0, "cmstv", 0, 0);
+  plcol0(3);
+  plwidth(2);
+  plline(static_cast<PLINT>(f.size()), f.data(), vswr.data());
+  plwidth(1);
+  plmtex("r", 5.0, 0.5, 0.5, "VSWR at the source");
+}
+
+std::vector<unsigned char> draw_in_memory(const Network& net, const std::vector<Response>& rs, int w, int h) {
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3, 255);
+  plsdev("mem");
+  plsmem(w, h, rgb.data());
+  set_colours();
+  plinit();
+  draw(net, rs);
+  plend();
+  return rgb;
+}
+
+void write_rgb_png(const std::string& path, const std::vector<unsigned char>& rgb, int w, int h) {
+  const std::string temp = path + ".tmp";
+  FILE* fp = std::fopen(temp.c_str(), "wb");
+  if (!fp) throw std::runtime_error("cannot write " + path);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = png && info && !setjmp(png_jmpbuf(png));
+  if (ok) {
+    png_init_io(png, fp);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y)
+      png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<std::size_t>(y) * w * 3));
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(&png, &info);
+  ok = (std::fclose(fp) == 0) && ok;
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+// The nearest of the console's sixteen colours.
+int nearest_console_colour(const unsigned char* p) {
+  int best = 0, distance = 1 << 30;
+  for (int c = 0; c < 16; ++c) {
+    const rf::Rgb& q = rf::kPalette[c];
+    const int dr = p[0] - q.r, dg = p[1] - q.g, db = p[2] - q.b;
+    const int d = dr * dr + dg * dg + db * db;
+    if (d < distance) best = c, distance = d;
+  }
+  return best;
+}
+
+void show_in_terminal(const Network& net, const std::vector<Response>& rs) {
+  const int w = rf::kGraphicsWidth, h = rf::kGraphicsHeight;
+  const std::vector<unsigned char> rgb = draw_in_memory(net, rs, w, h);
+  rf::Framebuffer fb;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) fb.set(x, y, nearest_console_colour(&rgb[(static_cast<std::size_t>(y) * w + x) * 3]));
+
+  const rf::TerminalTraits traits = rf::terminal_traits_from_environment();
+  rf::GraphicsTarget target;
+  target.form = rf::graphics_form_from_traits(traits).value_or(rf::GraphicsForm::Symbols);
+  target.colours = rf::mosaic_colours(traits, 256);
+  int cols = 80, rows = 25;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) cols = ws.ws_col, rows = ws.ws_row;
+  const rf::CellArea area = rf::graphics_area(cols, rows);
+  target.cols = area.cols;
+  target.rows = area.rows;
+  // The picture is drawn from the top left: clear first, leave the cursor below.
+  std::cout << "\x1b[H\x1b[2J" << rf::render_graphics(fb, target) << "\x1b[0m\x1b[" << area.rows + 1 << ";1H"
+            << std::flush;
+}
+
+}  // namespace
+
+void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs) {
+  if (rs.empty()) throw UsageError("--plot needs a sweep of at least one point");
+  if (path == "-") {
+    if (!isatty(STDOUT_FILENO)) throw UsageError("--plot - needs a terminal on standard output");
+    show_in_terminal(net, rs);
+    return;
+  }
+  if (path.ends_with(".png")) {
+    const int w = 800, h = 500;
+    write_rgb_png(path, draw_in_memory(net, rs, w, h), w, h);
+    return;
+  }
+  if (path.ends_with(".svg")) {
+    plsdev("svg");
+    plsfnam(path.c_str());
+    plspage(0, 0, 800, 500, 0, 0);
+    set_colours();
+    plinit();
+    draw(net, rs);
+    plend();
+    if (FILE* fp = std::fopen(path.c_str(), "rb")) {
+      std::fclose(fp);
+      return;
+    }
+    throw std::runtime_error("cannot write " + path);
+  }
+  throw UsageError("--plot wants FILE.png, FILE.svg or -");
+}
+
+}  // namespace rfdesk

@@ -1,0 +1,165 @@
+// The command line: exit statuses, formats, the device file's Touchstone and
+// the batch runner.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "exporters.h"
+#include "run_rfdesk.h"
+
+namespace rfdesk {
+namespace {
+
+using testing::csv_row;
+using testing::rfdesk;
+
+TEST(ExitStatus, ZeroOneOrTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* message;  // part of the error text
+  };
+  const Case cases[] = {
+      {{"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4"}, 0, ""},
+      {{"wideband", "--help"}, 0, ""},
+      {{"--help"}, 0, ""},
+      {{"--version"}, 0, ""},
+      // Refused designs: the program's own message, or its error number and text.
+      {{"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "50", "--order", "4"}, 1,
+       "RL/RS RATIO OR RIPPLE IS TOO SMALL FOR AVAILABLE PRECISION"},
+      {{"wideband", "--f1", "10", "--f2", "10", "--rh", "50", "--rl", "12.5", "--order", "4"}, 1,
+       "error 11: Division by Zero"},
+      {{"wideband", "--f1", "-10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4"}, 1,
+       "error 5: Illegal Function Call"},
+      {{"atten", "--db", "3", "--zi", "300", "--zo", "50"}, 1, "Lowest Allowable Attenuation =   13.42 dB"},
+      {{"atten", "--db", "10", "--zi", "50", "--zo", "75"}, 1, "error 5"},
+      {{"atten", "--pin", "0", "--pout", "1"}, 1, "error 5"},
+      {{"y2s", "0.02", "0", "0", "0", "0", "0", "0.02", "0"}, 1, "error 11"},
+      {{"touchstone", "/nonexistent/X.DAT"}, 1, "error 76"},
+      // Bad usage.
+      {{}, 2, ""},
+      {{"frobnicate"}, 2, ""},
+      {{"wideband", "--f1", "10"}, 2, "--f2"},
+      {{"wideband", "--f1", "0", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4"}, 2, "--f1 must not be 0"},
+      {{"wideband", "--f1", "ten", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4"}, 2, ""},
+      {{"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4", "--load", "series-r:5"},
+       2, "--load"},
+      {{"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4", "--sweep", "1:2"}, 2,
+       "--sweep"},
+      {{"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4", "--format", "xml"}, 2, ""},
+      {{"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4", "--e-series", "E6"}, 2,
+       ""},
+      {{"atten"}, 2, "--db"},
+      {{"atten", "--db", "10", "--pin", "2", "--pout", "1"}, 2, ""},
+      {{"y2s", "1", "2", "3"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const auto r = rfdesk(c.args);
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(r.status, c.status) << shown << "\n" << r.out << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
+    if (c.status == 0) {
+      EXPECT_NE(r.out, "") << shown;
+    }
+  }
+}
+
+TEST(Touchstone, DeviceFileWithThePhysicalSign) {
+  // A file from Y-parameter entry: S21 and S12 carry the -2 factor's sign.
+  const auto dir = testing::scratch("touchstone");
+  const std::string path = std::string(RFDESK_SOURCE_TESTS) + "/data/YENTRY.DAT";
+  const auto r = rfdesk({"touchstone", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("# MHZ S MA R 50\n"), std::string::npos) << r.out;
+  // S11 as stored; S21 -4.44445 at 0 becomes 4.44445 at 180; S12 -.01234 at
+  // 95.3 becomes .01234 at -84.7; S22's angle stays as stored.
+  EXPECT_NE(r.out.find("\n144 .33333 0 4.44445 180 .01234 -84.7 .33333 -200.5\n"), std::string::npos) << r.out;
+
+  const std::string out = (dir / "amp.s2p").string();
+  ASSERT_EQ(rfdesk({"touchstone", path, "-o", out}).status, 0);
+  std::ifstream f(out);
+  const std::string written((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_EQ(written, r.out);
+
+  // A file of typed S-parameters is passed through unchanged.
+  const auto bfr = rfdesk({"touchstone", testing::examples() + "/DATA/BFR91.DAT"});
+  EXPECT_NE(bfr.out.find("\n500 .28 -120 8.5 95 .06 60 .45 -30\n"), std::string::npos) << bfr.out;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Touchstone, PhysicalSignTurnsNegativeMagnitudesOnly) {
+  struct Case {
+    float m, a, want_m, want_a;
+  };
+  const Case cases[] = {{-2, 0, 2, 180},    {-2, 10, 2, -170},  {-2, -10, 2, 170},  {-2, 180, 2, 0},
+                        {-2, 360, 2, 180},  {-2, -190, 2, -10}, {2, 400, 2, 400},   {0, 5, 0, 5}};
+  for (const Case& c : cases) {
+    const Polar p = physical_sign(c.m, c.a);
+    EXPECT_FLOAT_EQ(p.magnitude, c.want_m) << c.m << " " << c.a;
+    EXPECT_NEAR(p.degrees, c.want_a, 1e-4) << c.m << " " << c.a;
+  }
+}
+
+TEST(Batch, OneResultRowPerInputRowAndErrorsInTheirColumn) {
+  const auto dir = testing::scratch("batch");
+  const std::string csv = (dir / "designs.csv").string();
+  std::ofstream(csv) << "command,f1,f2,rh,rl,order,load,db,zi,zo\n"
+                        "wideband,10,20,50,12.5,4,,,,\n"
+                        "wideband,10,20,50,12.5,4,series-l:120,,,\n"
+                        "wideband,10,20,50,50,4,,,,\n"          // refused: precision
+                        "wideband,10,20,50,12.5,4,bad,,,\n"     // bad usage in a row
+                        "atten,,,,,,,10,,\n"
+                        "atten,,,,,,,3,300,50\n"                // refused: ratio
+                        "\"wideband\",\"10\",20,50,12.5,8,,,,\n"
+                        "frob,,,,,,,,,\n";
+  const auto r = rfdesk({"batch", csv});
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<std::string> all;
+  for (std::string l; std::getline(lines, l);) all.push_back(l);
+  ASSERT_EQ(all.size(), 9u) << r.out;
+  const auto row = [&](int k) { return csv_row(r.out, k); };
+  EXPECT_EQ(row(1).at("max_loss_db"), ".0527");
+  EXPECT_EQ(row(1).at("error"), "");
+  EXPECT_EQ(row(2).at("min_vswr"), "1.146");
+  EXPECT_EQ(row(3).at("max_loss_db"), "");
+  EXPECT_NE(row(3).at("error").find("RL/RS RATIO"), std::string::npos);
+  EXPECT_NE(row(4).at("error").find("--load"), std::string::npos);
+  EXPECT_EQ(row(5).at("t.3.ohm"), "35.1");
+  EXPECT_EQ(row(5).at("zi_out"), "50.0");  // the result's zi beside the typed (empty) one
+  EXPECT_NE(row(6).at("error").find("ZI/ZO Ratio too High!"), std::string::npos);
+  EXPECT_EQ(row(7).at("max_vswr"), "1.005");
+  EXPECT_NE(row(8).at("error").find("unknown command"), std::string::npos);
+
+  // The same figures as the single command.
+  const auto single = csv_row(rfdesk({"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order",
+                                      "4", "--load", "series-l:120", "--format", "csv"})
+                                  .out);
+  for (const auto& [k, v] : single) EXPECT_EQ(row(2).at(k == "load" ? "load_out" : k), v) << k;
+
+  // Without a command column, --command names it; the option names may carry
+  // their dashes.
+  const std::string plain = (dir / "plain.csv").string();
+  std::ofstream(plain) << "--f1,--f2,--rh,--rl,--order\r\n10,20,50,12.5,4\r\n";
+  const auto p = rfdesk({"batch", "--command", "wideband", plain});
+  EXPECT_EQ(p.status, 0) << p.err << p.out;
+  EXPECT_EQ(csv_row(p.out).at("source_q"), ".993");
+  EXPECT_EQ(rfdesk({"batch", plain}).status, 2);
+  EXPECT_EQ(rfdesk({"batch", (dir / "missing.csv").string()}).status, 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Formats, JsonKeysOfWideband) {
+  const auto r = rfdesk({"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4",
+                         "--format", "json"});
+  ASSERT_EQ(r.status, 0);
+  for (const char* k : {"\"fo\": 14.142", "\"q0\": 1.414", "\"source_q\": 0.993", "\"load_q\": 0.993",
+                        "\"transformation\": 4.0", "\"max_loss_db\": 0.0527", "\"min_loss_db\": 0",
+                        "\"max_vswr\": 1.246", "\"min_vswr\": 1", "\"components\": [", "\"label\": \"CP\"",
+                        "\"value\": 223.546", "\"unit\": \"PF\""})
+    EXPECT_NE(r.out.find(k), std::string::npos) << k << "\n" << r.out;
+}
+
+}  // namespace
+}  // namespace rfdesk

@@ -1,0 +1,140 @@
+#include <algorithm>
+
+#include "commands.h"
+#include "rf/format.h"
+#include "whole_design.h"
+#include "wideband_program.h"
+
+namespace rfdesk {
+
+namespace {
+
+std::string trim(std::string s) {
+  const auto a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return "";
+  const auto b = s.find_last_not_of(' ');
+  return s.substr(a, b - a + 1);
+}
+
+std::string without_equals(const std::string& label) {
+  std::string s = trim(label);
+  if (!s.empty() && s.back() == '=') s.pop_back();
+  return trim(s);
+}
+
+void parse_load(const std::string& text, wideband::Entries& e) {
+  const auto colon = text.find(':');
+  const std::string kind = text.substr(0, colon);
+  if (colon == std::string::npos) throw UsageError("--load wants KIND:VALUE, e.g. series-l:120");
+  if (kind == "series-l") {
+    e.load_type = 'S', e.letter = 'L';
+  } else if (kind == "series-c") {
+    e.load_type = 'S', e.letter = 'C';
+  } else if (kind == "shunt-l") {
+    e.load_type = 'P', e.letter = 'L';
+  } else if (kind == "shunt-c") {
+    e.load_type = 'P', e.letter = 'C';
+  } else {
+    throw UsageError("--load kind must be series-l, series-c, shunt-l or shunt-c");
+  }
+  std::size_t used = 0;
+  double v = 0;
+  try {
+    v = std::stod(text.substr(colon + 1), &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() - colon - 1) throw UsageError("--load wants a number after the colon");
+  if (v == 0) throw UsageError("--load value must not be 0");
+  e.X = v;
+}
+
+// The ladder as the component table lists it: from RH, shunt and series
+// elements in nH and pF, to RL.
+Network ladder(const wideband::WholeDesign& w, double f1, double f2) {
+  Network net;
+  net.name = "wideband ladder";
+  net.band_low_MHz = std::min(f1, f2);
+  net.band_high_MHz = std::max(f1, f2);
+  for (const wideband::ComponentRow& row : w.table) {
+    const std::string label = without_equals(row.label);
+    const double v = row.value.value();
+    if (label == "RH") {
+      net.source_ohm = v;
+    } else if (label == "RL") {
+      net.load_ohm = v;
+    } else {
+      const std::size_t section = net.elements.size() / 4 + 1;  // four rows a section
+      const bool inductor = label[0] == 'L';
+      net.elements.push_back({label + std::to_string(section), label[1] == 'P' ? Place::Shunt : Place::Series,
+                              inductor ? Kind::L : Kind::C, v * (inductor ? 1e-9 : 1e-12)});
+    }
+  }
+  return net;
+}
+
+}  // namespace
+
+void wideband_options(CLI::App& app, WidebandOptions& o) {
+  app.add_option("--f1", o.f1, "band edge F1, MHz")->required();
+  app.add_option("--f2", o.f2, "band edge F2, MHz")->required();
+  app.add_option("--rh", o.rh, "high-impedance port RH, ohm")->required();
+  app.add_option("--rl", o.rl, "low-impedance port RL, ohm")->required();
+  app.add_option("--order", o.order, "network order: 4, 8, 12 or 16 (other values round as typed)")->required();
+  app.add_option("--load", o.load, "reactive load: series-l:NH, series-c:PF, shunt-l:NH or shunt-c:PF");
+  app.add_option("--terminating", o.terminating, "resistive load's terminating type: series (default) or parallel")
+      ->check(CLI::IsMember({"series", "parallel"}));
+  app.add_option("--form", o.form,
+                 "resistive load's table form: cp-first (default, as on a first pass) or lp-first (after an L pass)")
+      ->check(CLI::IsMember({"cp-first", "lp-first"}));
+  add_network_options(app, o.net);
+}
+
+Report run_wideband(const WidebandOptions& o) {
+  wideband::Entries e;
+  for (auto [v, name] : {std::pair{o.f1, "--f1"}, {o.f2, "--f2"}, {o.rh, "--rh"}, {o.rl, "--rl"}, {o.order, "--order"}})
+    if (v == 0) throw UsageError(std::string(name) + " must not be 0");
+  if (!o.load.empty()) {
+    if (!o.terminating.empty() || !o.form.empty())
+      throw UsageError("--terminating and --form are for a resistive load; --load sets both");
+    parse_load(o.load, e);
+  } else {
+    e.load_type = o.terminating == "parallel" ? 'P' : 'S';
+    e.letter = o.form == "lp-first" ? 'L' : 0;
+    e.X = 0;
+  }
+  e.F1 = o.f1;
+  e.F2 = o.f2;
+  e.RH = o.rh;
+  e.RL = o.rl;
+  e.typed_order = o.order;
+
+  wideband::WholeDesign w;
+  try {
+    w = wideband::design_whole(e);
+  } catch (const rf::RunError& err) {
+    throw DesignError(err.number(), run_error_text(err.number()));
+  }
+  if (!w.converged) throw DesignError(0, std::string(kPrecisionMessage) + "; " + kPrecisionAdvice);
+
+  Report r;
+  r.add("load", "LOAD", text(w.figures.reactive ? "reactive" : "resistive"));
+  static const char* const keys[] = {"fo",          "q0",          "source_q", "load_q",  "transformation",
+                                     "max_loss_db", "min_loss_db", "max_vswr", "min_vswr"};
+  int k = 0;
+  for (const wideband::FigureLine& line : wideband::figure_lines(w.figures))
+    r.add(keys[k++], without_equals(line.label), number(rf::plain_field(line.value)), line.unit);
+  List components{"components", "COMPONENT VALUES", {"label", "value", "unit"}, {}, false};
+  for (const wideband::ComponentRow& row : w.table)
+    components.rows.push_back({text(without_equals(row.label)), number(rf::plain_field(row.value)), text(trim(row.unit))});
+  r.add(std::move(components));
+
+  DesignedNetwork d;
+  d.tag = "ladder";
+  d.net = ladder(w, o.f1, o.f2);
+  d.default_sweep = {d.net.band_low_MHz / 2, d.net.band_high_MHz * 2, 301};
+  network_checks(r, {d}, o.net);
+  return r;
+}
+
+}  // namespace rfdesk
