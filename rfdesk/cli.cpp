@@ -2,10 +2,7 @@
 #include <sstream>
 
 #include "commands.h"
-
-#ifndef RFDESK_VERSION
-#define RFDESK_VERSION "2.0"
-#endif
+#include "rf/arguments.h"
 
 namespace rfdesk {
 
@@ -22,7 +19,7 @@ Format format_of(const std::string& f) { return f == "json" ? Format::Json : f =
 
 int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{"rfdesk: the suite's designs from the command line, checked and exported.", "rfdesk"};
-  app.set_version_flag("--version", std::string("rfdesk ") + RFDESK_VERSION);
+  app.set_version_flag("--version", std::string("rfdesk (RF Desk) ") + rf::suite_version());
   app.require_subcommand(1, 1);
   app.footer("Exit status: 0 done, 1 the design was refused (error number and text), 2 bad usage.");
 
