@@ -18,10 +18,13 @@ Format format_of(const std::string& f) { return f == "json" ? Format::Json : f =
 }  // namespace
 
 int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  CLI::App app{"rfdesk: the suite's designs from the command line, checked and exported.", "rfdesk"};
+  CLI::App app{"", "rfdesk"};
   app.set_version_flag("--version", std::string("rfdesk (RF Desk) ") + rf::suite_version());
   app.require_subcommand(1, 1);
-  app.footer("Exit status: 0 done, 1 the design was refused (error number and text), 2 bad usage.");
+  app.footer(
+      "The suite's designs from the command line, checked by simulation and exported.\n"
+      "'rfdesk SUBCOMMAND --help' lists a subcommand's options.\n"
+      "Exit status: 0 done, 1 the design was refused (error number and text), 2 bad usage.");
 
   std::string format = "table";
   WidebandOptions wo;
