@@ -96,9 +96,10 @@ Report run_touchstone(const TouchstoneOptions& o, std::ostream& out);
 
 struct TriodeOptions {
   std::string tube, mode, cls, input = "t";
-  double vdc = 0, vmin = 0, po = 0, ib = 0, rl = 0, angle = 0, bias = 0, tubes = 0, fo = 0;
-  double qli = 0, qlo = 0, rs = 0, rx = 0, rload = 0, rfc_in = 0, rfc_out = 0;
-  double dynamic_po = 0, dynamic_fo = 0;
+  // As typed: the program's numeric field takes them key by key.
+  std::string vdc, vmin, po, ib, rl, angle, bias, tubes, fo;
+  std::string qli, qlo, rs, rx, rload, rfc_in, rfc_out;
+  std::string dynamic_po, dynamic_fo;
   NetworkOptions net;
 };
 void triode_options(CLI::App& app, TriodeOptions& o);

@@ -1,9 +1,369 @@
+// triode: the design is typed into the program's own dialogue and network
+// page on a headless console, so every rule of the screens applies, and the
+// figures are read back from the pages the program draws.
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <optional>
+
 #include "commands.h"
+#include "design_dialogue.h"
+#include "design_values.h"
+#include "../triode/numeric_field.h"  // devfile has a header of the same name
+#include "network_page.h"
+#include "results_page.h"
+#include "rf/format.h"
+#include "rf/headless.h"
+#include "triode_program.h"
 
 namespace rfdesk {
 
-void triode_options(CLI::App& app, TriodeOptions& o) { add_network_options(app, o.net); }
+namespace {
 
-Report run_triode(const TriodeOptions&) { throw UsageError("triode is not built yet"); }
+// A console whose keyboard is a script; a read past its end ends the step.
+struct Pages {
+  rf::HeadlessBackend backend;
+  rf::Console con{backend};
+  void type(const std::string& text) {
+    for (char ch : text) backend.push_key(static_cast<unsigned char>(ch));
+  }
+  void enter(const std::string& text) {
+    type(text);
+    backend.push_key(rf::key::enter);
+  }
+  // Runs a step; false when it stopped for want of keys.
+  bool run(const std::function<void()>& step) {
+    try {
+      step();
+      return true;
+    } catch (const rf::ScriptEnded&) {
+      return false;
+    }
+  }
+  std::string text(int row, int from, int to) const {
+    std::string out;
+    for (char ch : con.screen().row_text(row, from, to)) {
+      const auto u = static_cast<unsigned char>(ch);
+      if (u == 0xEA) {
+        out += "ohm";
+      } else if (u >= 32 && u < 127) {
+        out += ch;
+      } else {
+        out += ' ';
+      }
+    }
+    const auto a = out.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    return out.substr(a, out.find_last_not_of(' ') - a + 1);
+  }
+  bool blinking(int row, int col) const { return rf::attr_blink(con.screen().visible.at(row, col).attr); }
+  // The message of a warning panel the program stopped on.
+  std::string warning() const {
+    std::string m;
+    for (int row = 9; row <= 13; ++row) {
+      const std::string t = text(row, 21, 60);
+      if (!t.empty()) m += (m.empty() ? "" : " ") + t;
+    }
+    return m;
+  }
+};
+
+std::string key_of(const std::string& label) {
+  std::string k;
+  for (char ch : label) {
+    if (std::isalnum(static_cast<unsigned char>(ch))) {
+      k += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    } else if (!k.empty() && k.back() != '_') {
+      k += '_';
+    }
+  }
+  while (!k.empty() && k.back() == '_') k.pop_back();
+  return k;
+}
+
+// "  600.0   V" -> 600.0 and V; an overflowed picture stays text.
+void add_shown(Report& r, const std::string& key, const std::string& label, const std::string& shown) {
+  const auto blank = shown.find(' ');
+  const std::string digits = shown.substr(0, blank);
+  const std::string unit = blank == std::string::npos ? "" : shown.substr(shown.find_first_not_of(' ', blank));
+  const bool numeric = !digits.empty() && digits.find('%') == std::string::npos;
+  r.add(key, label, numeric ? number(digits) : text(digits), unit);
+}
+
+// A typed entry as the numeric field takes it: refused when it is not a
+// number or is 0, as the field refuses it.
+std::string entry(const std::string& value, const char* option) {
+  const auto v = rf::parse_typed_number(value);
+  if (!v) throw UsageError(std::string(option) + " is not a number: " + value);
+  if (*v == 0) throw UsageError(std::string(option) + " must not be 0");
+  std::string up;
+  for (char ch : value)
+    if (ch != ' ') up += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return up;
+}
+
+// A network-page item: any number, 0 selecting the item's default.
+std::string item_entry(const std::string& value, const char* option) {
+  if (!rf::parse_typed_number(value)) throw UsageError(std::string(option) + " is not a number: " + value);
+  return value;
+}
+
+// An RFC value: negative uH (an inductor) or positive pF (a capacitor).
+void add_rfc(std::vector<Element>& e, const std::string& label, double value, double X) {
+  if (X < 0) e.push_back({label, Place::Shunt, Kind::L, std::fabs(value) * 1e-6});
+  if (X > 0) e.push_back({label, Place::Shunt, Kind::C, value * 1e-12});
+}
+
+// A reactive element by its reactance at w (rad/s): positive an inductor.
+Element by_reactance(const std::string& label, Place p, double X, double w) {
+  if (X >= 0) return {label, p, Kind::L, X / w};
+  return {label, p, Kind::C, 1 / (w * -X)};
+}
+
+std::vector<DesignedNetwork> networks(const triode::Design& d) {
+  const double FO = d.FO.dvalue(), w = d.OMEGA.dvalue() * 1e6;
+  DesignedNetwork in;
+  in.tag = "input";
+  in.net.band_low_MHz = in.net.band_high_MHz = FO;
+  in.net.source_ohm = d.RS.dvalue();
+  in.net.load_ohm = d.RPAR.dvalue();  // the cathode as modelled: RPAR with CKGT across
+  auto& ie = in.net.elements;
+  if (rf::Num(d.topology) == 1) {
+    in.net.name = "triode T input network";
+    ie.push_back({"L2", Place::Series, Kind::L, std::fabs(d.L2T.dvalue()) * 1e-6});
+    ie.push_back({"C1", Place::Shunt, Kind::C, std::fabs(d.C1T.dvalue()) * 1e-12});
+    ie.push_back({"L1", Place::Series, Kind::L, std::fabs(d.L1T.dvalue()) * 1e-6});
+  } else {
+    in.net.name = "triode PI input network";
+    ie.push_back({"C2", Place::Shunt, Kind::C, std::fabs(d.C2PI.dvalue()) * 1e-12});
+    ie.push_back(by_reactance("L1", Place::Series, d.L1PI.dvalue() * d.OMEGA.dvalue(), w));
+    if (rf::Num(d.XPB) > 0) {
+      ie.push_back({"C1", Place::Shunt, Kind::C, std::fabs(d.C1PI.dvalue()) * 1e-12});
+    } else {
+      ie.push_back({"C1", Place::Shunt, Kind::L, std::fabs(d.C1PI.dvalue()) * 1e-6});
+    }
+  }
+  ie.push_back({"CKG", Place::Shunt, Kind::C, d.CKGT.dvalue() * 1e-12});
+  add_rfc(ie, "RFC", d.RFCV.dvalue(), d.XRFC.dvalue());
+  in.default_sweep = {FO / 2, FO * 2, 151};
+
+  DesignedNetwork out;
+  out.tag = "output";
+  out.net.name = "triode PI-L output network";
+  out.net.band_low_MHz = out.net.band_high_MHz = FO;
+  out.net.source_ohm = d.RL.dvalue();  // the plate load for matching
+  out.net.load_ohm = d.RLOAD.dvalue();
+  auto& oe = out.net.elements;
+  oe.push_back({"CPG", Place::Shunt, Kind::C, d.CPGT.dvalue() * 1e-12});
+  add_rfc(oe, "RFC", d.RFCO.dvalue(), d.XRFCO.dvalue());
+  if (rf::Num(d.XC1) > 0) oe.push_back({"C1", Place::Shunt, Kind::C, std::fabs(d.C1O.dvalue()) * 1e-12});
+  if (rf::Num(d.XC1) < 0) oe.push_back({"C1", Place::Shunt, Kind::L, std::fabs(d.C1O.dvalue()) * 1e-6});
+  oe.push_back({"L1", Place::Series, Kind::L, std::fabs(d.L1O.dvalue()) * 1e-6});
+  oe.push_back({"C2A", Place::Shunt, Kind::C, std::fabs(d.C2A.dvalue()) * 1e-12});
+  oe.push_back({"C2B", Place::Shunt, Kind::C, std::fabs(d.C2B.dvalue()) * 1e-12});
+  oe.push_back({"L2", Place::Series, Kind::L, std::fabs(d.L2O.dvalue()) * 1e-6});
+  out.default_sweep = {FO / 2, FO * 4, 351};
+  out.harmonics_of_MHz = FO;
+  out.design_power_W = d.PL.dvalue();
+  return {in, out};
+}
+
+void read_results_page(Report& r, const Pages& p) {
+  r.add("heading", "heading", text(p.text(5, 21, 60)));
+  r.add("rated_for", "rating", text(p.text(6, 26, 70)));
+  std::string warnings;
+  for (const auto [label_col, rating_col, value_col, end] : {std::array{6, 17, 27, 41}, std::array{43, 0, 64, 78}}) {
+    for (int row = 8; row <= 19; ++row) {
+      std::string label = p.text(row, label_col, value_col - 2);
+      if (rating_col && (row == 18 || row == 19)) {
+        label = p.text(row, label_col, rating_col - 1);
+        const std::string rating = p.text(row, rating_col, rating_col + 8);
+        add_shown(r, key_of(label) + "_max", label + " max", rating.substr(0, rating.find(" =")));
+      }
+      if (!label.empty() && label.back() == '=') label = p.text(row, label_col, value_col - 3);
+      const std::string key = key_of(label);
+      add_shown(r, key, label, p.text(row, value_col, end));
+      if (p.blinking(row, value_col + 4)) warnings += (warnings.empty() ? "" : " ") + key;
+    }
+  }
+  r.add("warnings", "beyond a rating", text(warnings));
+}
+
+void read_network_page(Report& r, const Pages& p) {
+  r.add("input_network", "input network", text(p.text(1, 13, 23)));
+  struct Field {
+    int row, label_col, value_col;
+    const char* prefix;
+  };
+  const Field fields[] = {{5, 9, 14, "in"},   {7, 9, 14, "in"},   {9, 9, 14, "in"},   {11, 9, 14, "in"},
+                          {13, 9, 16, "in"},  {15, 9, 16, "in"},  {17, 9, 16, "in"},  {19, 9, 16, "in"},
+                          {3, 53, 60, "out"}, {5, 53, 60, "out"}, {7, 53, 60, "out"}, {9, 53, 60, "out"},
+                          {11, 53, 60, "out"}, {13, 53, 60, "out"}, {15, 53, 60, "out"}, {17, 53, 60, "out"},
+                          {19, 53, 60, "out"}};
+  for (const Field& f : fields) {
+    std::string label = p.text(f.row, f.label_col, f.value_col - 1);
+    if (label.empty()) continue;
+    // " 1 QL  " -> "QL": the item's number is the key it is edited with.
+    if (label.size() > 2 && std::isdigit(static_cast<unsigned char>(label[0])) && label[1] == ' ') label = label.substr(2);
+    const std::string shown = p.text(f.row, f.value_col, f.value_col + 13);
+    const std::string key = std::string(f.prefix) + "_" + key_of(label);
+    if (f.row == 11 && f.label_col == 9) {
+      r.add(key, std::string(f.prefix) + " " + label, text(shown));  // "R -J X ohm"
+      continue;
+    }
+    add_shown(r, key, std::string(f.prefix) + " " + label, shown);
+  }
+}
+
+}  // namespace
+
+void triode_options(CLI::App& app, TriodeOptions& o) {
+  app.add_option("--tube", o.tube, "tube data file (.TUB)")->required();
+  app.add_option("--mode", o.mode,
+                 "z: PO, VDC, Vmin given; y: RL, Vmin, VDC; ww: IBdc, RL, Vmin, VDC; w: RL, IBdc, VDC")
+      ->required()
+      ->check(CLI::IsMember({"z", "y", "ww", "w", "Z", "Y", "WW", "W"}));
+  app.add_option("--vdc", o.vdc, "DC plate voltage, V");
+  app.add_option("--vmin", o.vmin, "minimum plate voltage, V (modes z, y, ww)");
+  app.add_option("--po", o.po, "power output, W (mode z)");
+  app.add_option("--ib", o.ib, "DC plate current, A (modes ww, w)");
+  app.add_option("--rl", o.rl, "plate load, ohm (modes y, ww, w)");
+  app.add_option("--class", o.cls, "class of operation: c, b, ab1, ab2 or user")
+      ->required()
+      ->check(CLI::IsMember({"c", "b", "ab1", "ab2", "user", "C", "B", "AB1", "AB2", "USER"}));
+  app.add_option("--angle", o.angle, "class user: the conduction angle, degrees");
+  app.add_option("--bias", o.bias, "class user: the cathode bias, V");
+  app.add_option("--tubes", o.tubes, "number of tubes in parallel")->required();
+  app.add_option("--fo", o.fo, "frequency, MHz")->required();
+  app.add_option("--qli", o.qli, "network page item 1: input loaded Q (0: 5)");
+  app.add_option("--rfc-in", o.rfc_in, "item 3: cathode RFC, negative uH or positive pF (0: as designed)");
+  app.add_option("--rs", o.rs, "item 4: source resistance, ohm (0: 50)");
+  app.add_option("--qlo", o.qlo, "item 5: output loaded Q (0: 12)");
+  app.add_option("--rx", o.rx, "item 6: intermediate resistance, ohm (0: sqrt(RL RLOAD))");
+  app.add_option("--rfc-out", o.rfc_out, "item 7: plate RFC, negative uH or positive pF");
+  app.add_option("--rload", o.rload, "item 8: load resistance, ohm (0: 50)");
+  app.add_option("--input", o.input, "input network shown: t (default) or pi")->check(CLI::IsMember({"t", "pi"}));
+  app.add_option("--dynamic-po", o.dynamic_po, "dynamic re-analysis at this power, W");
+  app.add_option("--dynamic-fo", o.dynamic_fo, "and this frequency, MHz (default: the design's)");
+  add_network_options(app, o.net);
+}
+
+Report run_triode(const TriodeOptions& o) {
+  std::string mode;
+  for (char ch : o.mode) mode += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  std::string cls;
+  for (char ch : o.cls) cls += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const bool asks_vmin = mode != "W", asks_po = mode == "Z", asks_ib = mode == "WW" || mode == "W",
+             asks_rl = mode != "Z";
+  auto need = [&](const std::string& v, bool asked, const char* option) {
+    if (asked && v.empty()) throw UsageError(std::string(option) + " is needed in mode " + o.mode);
+    if (!asked && !v.empty()) throw UsageError(std::string(option) + " is not asked in mode " + o.mode);
+  };
+  need(o.vdc, true, "--vdc");
+  need(o.vmin, asks_vmin, "--vmin");
+  need(o.po, asks_po, "--po");
+  need(o.ib, asks_ib, "--ib");
+  need(o.rl, asks_rl, "--rl");
+  if (cls == "USER" && o.angle.empty() == o.bias.empty()) throw UsageError("class user takes --angle or --bias");
+  if (cls != "USER" && !(o.angle.empty() && o.bias.empty())) throw UsageError("--angle and --bias are for class user");
+  if (o.dynamic_po.empty() && !o.dynamic_fo.empty()) throw UsageError("--dynamic-fo goes with --dynamic-po");
+
+  triode::TubeData tube;
+  try {
+    tube = triode::read_tube_file(o.tube);
+  } catch (const rf::RunError& e) {
+    throw DesignError(e.number(), run_error_text(e.number()) + " (" + o.tube + ")");
+  }
+
+  triode::Design d;
+  d.mode = mode;
+  try {
+    // The dialogue, answered in its order.
+    Pages dialogue;
+    dialogue.enter(entry(o.vdc, "--vdc"));
+    if (asks_vmin) dialogue.enter(entry(o.vmin, "--vmin"));
+    if (asks_po) dialogue.enter(entry(o.po, "--po"));
+    if (asks_ib) dialogue.enter(entry(o.ib, "--ib"));
+    dialogue.type(cls == "AB1" ? "1" : cls == "AB2" ? "2" : cls == "USER" ? "U" : cls);
+    if (cls == "USER") {
+      dialogue.type(o.angle.empty() ? "B" : "A");
+      dialogue.enter(o.angle.empty() ? entry(o.bias, "--bias") : entry(o.angle, "--angle"));
+    }
+    dialogue.enter(entry(o.tubes, "--tubes"));
+    if (asks_rl) dialogue.enter(entry(o.rl, "--rl"));
+    dialogue.enter(entry(o.fo, "--fo"));
+    if (!dialogue.run([&] { triode::design_dialogue(dialogue.con, d, tube); }))
+      throw UsageError("the design dialogue did not take these entries");
+
+    const triode::OperatingPointResult op = triode::operating_point(d, tube);
+    switch (op.kind) {
+      case triode::OperatingPointResult::Kind::Done:
+        break;
+      case triode::OperatingPointResult::Kind::Warning: {
+        std::string t = op.warning.text;
+        t = t.substr(t.find_first_not_of(' '));
+        throw DesignError(0, t.substr(0, t.find_last_not_of(' ') + 1));
+      }
+      case triode::OperatingPointResult::Kind::OutOfRange:
+        throw DesignError(0, "Device parameters out of Range - Check Data File.");
+      case triode::OperatingPointResult::Kind::BiasBoundReached:
+        throw DesignError(0, "No conduction angle gives this bias");
+    }
+
+    // The results page first, as in the program: it sets the sign the network
+    // page shows the cathode's reactance with.
+    std::optional<Pages> results;
+    results.emplace();
+    triode::draw_results_page(results->con, d, tube);
+
+    // The network page, with the items typed in their numbers' order.
+    Pages page;
+    const std::pair<const std::string*, std::pair<char, const char*>> items[] = {
+        {&o.qli, {'1', "--qli"}}, {&o.rfc_in, {'3', "--rfc-in"}}, {&o.rs, {'4', "--rs"}},
+        {&o.qlo, {'5', "--qlo"}}, {&o.rx, {'6', "--rx"}},         {&o.rfc_out, {'7', "--rfc-out"}},
+        {&o.rload, {'8', "--rload"}}};
+    for (const auto& [value, key] : items) {
+      if (value->empty()) continue;
+      page.type(std::string(1, key.first));
+      page.enter(item_entry(*value, key.second));
+    }
+    const bool dynamic = !o.dynamic_po.empty();
+    if (dynamic) {
+      page.type("D");
+    } else if (o.input == "pi") {
+      page.backend.push_key(rf::key::tab);
+    }
+    triode::Place next = triode::Place::Network;
+    page.run([&] { next = triode::network_page(page.con, d, tube); });
+    const Pages* network_shown = &page;
+    std::optional<Pages> shown;
+    if (dynamic) {
+      if (next != triode::Place::Dynamic) throw UsageError("the network page did not start the dynamic re-analysis");
+      Pages again;
+      again.enter(entry(o.dynamic_po, "--dynamic-po"));
+      again.enter(o.dynamic_fo.empty() ? "" : item_entry(o.dynamic_fo, "--dynamic-fo"));  // 0: the design's FO
+      triode::ComputeEnd end = triode::ComputeEnd::ToMenu;
+      if (!again.run([&] { end = triode::run_dynamic_analysis(again.con, d, tube); }) ||
+          end != triode::ComputeEnd::Completed)
+        throw DesignError(0, again.warning());
+      results.emplace();
+      triode::draw_results_page(results->con, d, tube);
+      shown.emplace();
+      if (o.input == "pi") shown->backend.push_key(rf::key::tab);
+      shown->run([&] { triode::network_page(shown->con, d, tube); });
+      network_shown = &*shown;
+    }
+
+    Report r;
+    read_results_page(r, *results);
+    read_network_page(r, *network_shown);
+    network_checks(r, networks(d), o.net);
+    return r;
+  } catch (const rf::RunError& e) {
+    throw DesignError(e.number(), run_error_text(e.number()));
+  } catch (const triode::GoToMenu&) {
+    throw UsageError("the program went back to its menu");
+  }
+}
 
 }  // namespace rfdesk

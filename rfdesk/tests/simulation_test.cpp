@@ -168,7 +168,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Design{"narrow_12", wideband("3.5", "4", "200", "50", "12"), "3:4.5:151", {}},
                       Design{"attenuators_10dB", {"atten", "--db", "10"}, "1:1000:5", {"t", "pi"}},
                       Design{"attenuators_75_to_50", {"atten", "--db", "20", "--zi", "75", "--zo", "50"}, "1:100:3",
-                             {"t", "pi"}}),
+                             {"t", "pi"}},
+                      Design{"triode_3_500Z_t",
+                             {"triode", "--tube", testing::examples() + "/3-500Z.TUB", "--mode", "z", "--vdc", "3000",
+                              "--vmin", "250", "--po", "800", "--class", "ab2", "--tubes", "1", "--fo", "14.2"},
+                             "3:50:95",
+                             {"input", "output"}},
+                      Design{"triode_8877_pi_edited",
+                             {"triode", "--tube", testing::examples() + "/8877.TUB", "--mode", "y", "--vdc", "3000",
+                              "--vmin", "250", "--rl", "2300", "--class", "ab2", "--tubes", "1", "--fo", "21.2",
+                              "--input", "pi", "--qlo", "15", "--rfc-out", "-30"},
+                             "10:70:61",
+                             {"input", "output"}}),
     [](const ::testing::TestParamInfo<Design>& i) { return std::string(i.param.name); });
 
 // Over the band, the sweep's greatest and least loss and greatest VSWR are the
