@@ -99,9 +99,9 @@ void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const N
       const BandFigures before = band_figures(dn.net), after = band_figures(used);
       List figures{prefix + "e_series_figures", "IN THE BAND: designed and rounded", {"figure", "designed", "rounded"},
                    {}, false};
-      figures.rows.push_back({text("max_loss_db"), fixed(before.max_loss_dB, 4), fixed(after.max_loss_dB, 4)});
-      figures.rows.push_back({text("min_loss_db"), fixed(before.min_loss_dB, 4), fixed(after.min_loss_dB, 4)});
-      figures.rows.push_back({text("max_vswr"), fixed(before.max_vswr, 3), fixed(after.max_vswr, 3)});
+      figures.rows.push_back({text("max_loss_db"), fixed(before.max_loss_dB, 6), fixed(after.max_loss_dB, 6)});
+      figures.rows.push_back({text("min_loss_db"), fixed(before.min_loss_dB, 6), fixed(after.min_loss_dB, 6)});
+      figures.rows.push_back({text("max_vswr"), fixed(before.max_vswr, 4), fixed(after.max_vswr, 4)});
       r.add(std::move(figures));
     }
     const SweepSpec range = asked ? *asked : dn.default_sweep;

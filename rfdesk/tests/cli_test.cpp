@@ -163,3 +163,74 @@ TEST(Formats, JsonKeysOfWideband) {
 
 }  // namespace
 }  // namespace rfdesk
+
+namespace rfdesk {
+namespace {
+
+TEST(ESeriesCommand, RoundedValuesAndTheirFigures) {
+  struct Case {
+    const char* series;
+    std::vector<std::string> rounded;  // the ladder's values rounded, in table order
+  };
+  const Case cases[] = {{"E12", {"220", "270", "330", "1000"}},
+                        {"E24", {"220", "240", "330", "910"}},
+                        {"E96", {"226", "249", "316", "909"}}};
+  for (const Case& c : cases) {
+    const auto r = rfdesk({"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4",
+                           "--e-series", c.series, "--format", "csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto row = csv_row(r.out);
+    for (std::size_t i = 0; i < c.rounded.size(); ++i)
+      EXPECT_EQ(row.at("e_series." + std::to_string(i + 1) + ".rounded"), c.rounded[i]) << c.series << " " << i;
+    // The designed network's own figures are the result screen's.
+    EXPECT_NEAR(std::stod(row.at("e_series_figures.1.designed")), std::stod(row.at("max_loss_db")), 1e-4);
+  }
+}
+
+TEST(ESeriesCommand, E12RoundingVisiblyWorsensTheRipple) {
+  // The order-4 ladder's equal ripple of 0.053 dB becomes three times as deep
+  // with E12 parts, and the match at the band edge goes from 1.25 to 1.47.
+  const auto r = rfdesk({"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4",
+                         "--e-series", "E12", "--format", "csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto row = csv_row(r.out);
+  const double designed = std::stod(row.at("e_series_figures.1.designed")) - std::stod(row.at("e_series_figures.2.designed"));
+  const double rounded = std::stod(row.at("e_series_figures.1.rounded")) - std::stod(row.at("e_series_figures.2.rounded"));
+  EXPECT_NEAR(designed, 0.0527, 1e-3);
+  EXPECT_GT(rounded, 2.5 * designed);
+  EXPECT_GT(std::stod(row.at("e_series_figures.3.rounded")), 1.4);
+  // E96 parts stay close to the design.
+  const auto fine = csv_row(rfdesk({"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order",
+                                    "4", "--e-series", "E96", "--format", "csv"})
+                                .out);
+  EXPECT_LT(std::stod(fine.at("e_series_figures.1.rounded")), 0.07);
+}
+
+TEST(Plot, WritesPngAndSvgAndRefusesOtherNames) {
+  const auto dir = testing::scratch("plot");
+  const std::vector<std::string> design = {"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5",
+                                           "--order", "4", "--sweep", "5:40:71"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> a = design;
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+  };
+  const std::string png = (dir / "ladder.png").string(), svg = (dir / "ladder.svg").string();
+  ASSERT_EQ(rfdesk(with({"--plot", png})).status, 0);
+  ASSERT_EQ(rfdesk(with({"--plot", svg})).status, 0);
+  std::ifstream p(png, std::ios::binary);
+  std::string head(8, '\0');
+  p.read(head.data(), 8);
+  EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
+  EXPECT_GT(std::filesystem::file_size(png), 2000u);
+  std::ifstream s(svg);
+  const std::string text((std::istreambuf_iterator<char>(s)), {});
+  EXPECT_NE(text.find("<svg"), std::string::npos);
+  EXPECT_NE(text.find("polyline"), std::string::npos);
+  EXPECT_EQ(rfdesk(with({"--plot", (dir / "ladder.gif").string()})).status, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir / "ladder.png.tmp"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace rfdesk
