@@ -174,6 +174,7 @@ TextEnd FontKit::draw_text(Framebuffer& fb, Num x, Num y, std::string_view text)
         if (g.bits[static_cast<std::size_t>(row * g.width + col)]) fb.set(pen + col, y0 + row, color_);
     pen += g.advance;
   }
+  if (!text.empty()) fb.texts.push_back({x0, y0, pen - x0, height, color_ & 15, std::string(text)});
   return {Single(Num(x) + (pen - x0)), Single(y), pen - x0};
 }
 

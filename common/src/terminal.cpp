@@ -589,9 +589,15 @@ class TerminalBackend final : public Backend {
     GraphicsTarget target;
     target.form = *form_;
     target.colours = mosaic_colours(traits_, colours_);
+    target.cells = mosaic_cells(traits_);
     const CellArea area = graphics_area(cols_, lines_);
     target.cols = area.cols;
     target.rows = area.rows;
+    if (target.form == GraphicsForm::Symbols) {
+      // Character cells gain from every cell there is: the whole window.
+      target.cols = cols_;
+      target.rows = lines_;
+    }
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 && ws.ws_xpixel > 0 &&
         ws.ws_ypixel > 0) {
@@ -601,6 +607,15 @@ class TerminalBackend final : public Backend {
     bytes += render_graphics(model_fb_, target);
     bytes += "\x1b" "8";
     write_all(STDOUT_FILENO, bytes);
+    if (!graphics_shown_) {
+      // The picture went past curses, which must not paint over it: the
+      // refresh every key read makes is to find nothing to do, the first
+      // one included (it would clear the screen).
+      werase(stdscr);
+      untouchwin(stdscr);
+      clearok(curscr, FALSE);
+      clearok(newscr, FALSE);
+    }
     if (*form_ == GraphicsForm::Kitty) g_kitty_images = true;
     graphics_shown_ = true;
     graphics_current_ = true;

@@ -1,5 +1,7 @@
 #include "rf/terminal_graphics.h"
 
+#include "rf/cp437.h"
+
 #include <chafa.h>
 
 #include <algorithm>
@@ -18,6 +20,13 @@ struct Span {
 };
 std::vector<Span> axis_spans(int source, int out, int grow) {
   std::vector<Span> spans(static_cast<std::size_t>(out), Span{0, 0});
+  if (grow == 0 && out >= source) {  // stretched to fill
+    for (int i = 0; i < out; ++i) {
+      const int s = static_cast<int>(static_cast<long>(i) * source / out);
+      spans[static_cast<std::size_t>(i)] = {s, s + 1};
+    }
+    return spans;
+  }
   if (out < source) {
     for (int i = 0; i < out; ++i)
       spans[static_cast<std::size_t>(i)] = {static_cast<int>(static_cast<long>(i) * source / out),
@@ -107,15 +116,6 @@ std::string sixel_image(const Framebuffer& fb, int w, int h) {
   return out;
 }
 
-ChafaCanvasMode canvas_mode(MosaicColours c) {
-  switch (c) {
-    case MosaicColours::Direct: return CHAFA_CANVAS_MODE_TRUECOLOR;
-    case MosaicColours::Indexed256: return CHAFA_CANVAS_MODE_INDEXED_240;
-    case MosaicColours::Indexed16: return CHAFA_CANVAS_MODE_INDEXED_16;
-  }
-  return CHAFA_CANVAS_MODE_TRUECOLOR;
-}
-
 ChafaPixelMode pixel_mode(GraphicsForm f) {
   switch (f) {
     case GraphicsForm::Symbols: return CHAFA_PIXEL_MODE_SYMBOLS;
@@ -191,6 +191,141 @@ std::string kitty_image(const Framebuffer& fb, int cols, int rows, int w, int h)
   return out;
 }
 
+struct DotGrid {
+  int across, down;
+};
+DotGrid dot_grid(MosaicCells c) {
+  switch (c) {
+    case MosaicCells::Braille: return {2, 4};
+    case MosaicCells::Sextants: return {2, 3};
+    case MosaicCells::Quadrants: return {2, 2};
+    case MosaicCells::Halves: return {1, 2};
+  }
+  return {2, 4};
+}
+
+// The character whose set dots are `bits`, dot (i, j) being bit j * across + i.
+char32_t cell_glyph(MosaicCells cells, unsigned bits) {
+  switch (cells) {
+    case MosaicCells::Braille: {
+      if (bits == 0) return U' ';
+      // Braille numbers its dots down the left column, then the right, the
+      // bottom row last.
+      static constexpr unsigned kDot[8] = {0x01, 0x08, 0x02, 0x10, 0x04, 0x20, 0x40, 0x80};
+      unsigned code = 0;
+      for (int b = 0; b < 8; ++b)
+        if (bits & (1u << b)) code |= kDot[b];
+      return static_cast<char32_t>(0x2800 + code);
+    }
+    case MosaicCells::Sextants:
+      if (bits == 0) return U' ';
+      if (bits == 63) return U'\u2588';
+      if (bits == 21) return U'\u258C';
+      if (bits == 42) return U'\u2590';
+      return static_cast<char32_t>(0x1FB00 + bits - 1 - (bits > 21 ? 1 : 0) - (bits > 42 ? 1 : 0));
+    case MosaicCells::Quadrants: {
+      static constexpr char32_t kQuad[16] = {U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C',
+                                             U'\u259E', U'\u259B', U'\u2597', U'\u259A', U'\u2590', U'\u259C',
+                                             U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
+      return kQuad[bits & 15];
+    }
+    case MosaicCells::Halves: {
+      static constexpr char32_t kHalf[4] = {U' ', U'\u2580', U'\u2584', U'\u2588'};
+      return kHalf[bits & 3];
+    }
+  }
+  return U' ';
+}
+
+// The SGR parameters of a console colour as foreground or background.
+std::string sgr_colour(MosaicColours colours, int c, bool background) {
+  const Rgb& p = kPalette[static_cast<std::size_t>(c & 15)];
+  switch (colours) {
+    case MosaicColours::Direct:
+      return std::string(background ? "48;2;" : "38;2;") + std::to_string(p.r) + ";" + std::to_string(p.g) + ";" +
+             std::to_string(p.b);
+    case MosaicColours::Indexed256: {
+      // The colour cube, whose values the user's theme does not change.
+      auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
+      return std::string(background ? "48;5;" : "38;5;") +
+             std::to_string(16 + 36 * level(p.r) + 6 * level(p.g) + level(p.b));
+    }
+    case MosaicColours::Indexed16: {
+      static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC order to ANSI order
+      const int base = kAnsi[c & 7];
+      const bool bright = (c & 8) != 0;
+      return std::to_string((background ? (bright ? 100 : 40) : (bright ? 90 : 30)) + base);
+    }
+  }
+  return "0";
+}
+
+// The line art in character cells of dots, each dot inked by the rule of
+// ink_scaled, and the captions written over it as text.
+std::string mosaic(const Framebuffer& fb, const GraphicsTarget& target, int cols, int rows) {
+  const std::uint8_t bg = background_colour(fb);
+  // The captions are written as text, so their pixels leave the line art.
+  Framebuffer art = fb;
+  for (const TextMark& t : fb.texts)
+    for (int y = std::max(0, t.y); y < std::min(kGraphicsHeight, t.y + t.height); ++y)
+      for (int x = std::max(0, t.x); x < std::min(kGraphicsWidth, t.x + t.width); ++x) art.set(x, y, bg);
+  const DotGrid g = dot_grid(target.cells);
+  const IndexImage dots = ink_filled(art, cols * g.across, rows * g.down);
+
+  // The text cells: each caption from the cell of its left edge and its
+  // middle height, moved left where it would run off the area.
+  std::vector<int> text_colour(static_cast<std::size_t>(cols * rows), -1);
+  std::vector<char32_t> text_char(static_cast<std::size_t>(cols * rows), U' ');
+  for (const TextMark& t : fb.texts) {
+    const CellPlace at = caption_cell(t, cols, rows);
+    for (std::size_t i = 0; i < t.text.size(); ++i) {
+      const int col = at.col + static_cast<int>(i);
+      if (col < 1 || col > cols) continue;
+      const auto k = static_cast<std::size_t>((at.row - 1) * cols + col - 1);
+      text_colour[k] = t.colour & 15;
+      text_char[k] = cp437_to_unicode(static_cast<std::uint8_t>(t.text[i]));
+    }
+  }
+
+  std::string out;
+  out.reserve(static_cast<std::size_t>(cols * rows) * 6);
+  for (int r = 0; r < rows; ++r) {
+    append_cursor_to(out, r + 1, 1);
+    int fg_now = -1, bg_now = -1;
+    for (int c = 0; c < cols; ++c) {
+      const auto k = static_cast<std::size_t>(r * cols + c);
+      int fg = bg;
+      char32_t ch = U' ';
+      if (text_colour[k] >= 0) {
+        fg = text_colour[k];
+        ch = text_char[k];
+      } else {
+        std::array<int, 16> count{};
+        unsigned bits = 0;
+        for (int j = 0; j < g.down; ++j)
+          for (int i = 0; i < g.across; ++i) {
+            const std::uint8_t d = dots.at(c * g.across + i, r * g.down + j);
+            if (d == bg) continue;
+            bits |= 1u << (j * g.across + i);
+            ++count[d];
+          }
+        if (bits != 0) {
+          fg = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+          ch = cell_glyph(target.cells, bits);
+        }
+      }
+      if (fg != fg_now || bg != bg_now) {
+        out += "\x1b[0;" + sgr_colour(target.colours, fg, false) + ";" + sgr_colour(target.colours, bg, true) + "m";
+        fg_now = fg;
+        bg_now = bg;
+      }
+      append_utf8(out, ch);
+    }
+  }
+  out += "\x1b[0m";
+  return out;
+}
+
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
@@ -201,7 +336,9 @@ std::uint8_t background_colour(const Framebuffer& fb) {
   return static_cast<std::uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
 }
 
-IndexImage ink_scaled(const Framebuffer& fb, int w, int h) {
+namespace {
+
+IndexImage ink_fitted(const Framebuffer& fb, int w, int h, bool fill) {
   IndexImage img;
   img.width = std::max(1, w);
   img.height = std::max(1, h);
@@ -209,6 +346,7 @@ IndexImage ink_scaled(const Framebuffer& fb, int w, int h) {
   const bool shrink_x = img.width < kGraphicsWidth, shrink_y = img.height < kGraphicsHeight;
   int grow = 1;
   if (!shrink_x && !shrink_y) grow = std::min(img.width / kGraphicsWidth, img.height / kGraphicsHeight);
+  if (fill) grow = 0;
   const std::vector<Span> xs = axis_spans(kGraphicsWidth, img.width, grow);
   const std::vector<Span> ys = axis_spans(kGraphicsHeight, img.height, grow);
   img.pixels.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height), bg);
@@ -236,6 +374,12 @@ IndexImage ink_scaled(const Framebuffer& fb, int w, int h) {
   return img;
 }
 
+}  // namespace
+
+IndexImage ink_scaled(const Framebuffer& fb, int w, int h) { return ink_fitted(fb, w, h, false); }
+IndexImage ink_filled(const Framebuffer& fb, int w, int h) { return ink_fitted(fb, w, h, true); }
+
+
 std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target) {
   const int cols = std::max(1, target.cols);
   const int rows = std::max(1, target.rows);
@@ -249,7 +393,7 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
   int image_rows = rows;
   switch (target.form) {
     case GraphicsForm::Symbols:
-      break;
+      return mosaic(fb, target, cols, rows);
     case GraphicsForm::Sixel: {
       image_rows = std::max(1, rows - 1);
       cell_w = std::clamp(target.cell_width, 1, 64);
@@ -288,21 +432,6 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
   chafa_canvas_config_set_geometry(config, cols, image_rows);
   chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-  if (target.form == GraphicsForm::Symbols) {
-    chafa_canvas_config_set_canvas_mode(config, canvas_mode(target.colours));
-    // Blocks, halves, quadrants and line pieces: shapes every terminal font
-    // has, and the ones that follow thin lines best.
-    ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(
-        symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
-                                              CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_HALF |
-                                              CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_BORDER |
-                                              CHAFA_SYMBOL_TAG_DIAGONAL));
-    chafa_symbol_map_remove_by_tags(symbols, CHAFA_SYMBOL_TAG_WIDE);
-    chafa_canvas_config_set_symbol_map(config, symbols);
-    chafa_symbol_map_unref(symbols);
-  }
-
   ChafaCanvas* canvas = chafa_canvas_new(config);
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), img_w, img_h,
                                img_w * 4);
@@ -311,23 +440,8 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
 
   std::string out;
   out.reserve(body.size() + static_cast<std::size_t>(rows) * 10 + 32);
-  if (target.form == GraphicsForm::Symbols) {
-    // One positioned row per text line, so nothing depends on how the
-    // terminal treats a line end at the right margin.
-    int row = 1;
-    std::size_t start = 0;
-    while (start <= body.size() && row <= rows) {
-      std::size_t end = body.find('\n', start);
-      if (end == std::string_view::npos) end = body.size();
-      append_cursor_to(out, row, 1);
-      out += body.substr(start, end - start);
-      ++row;
-      start = end + 1;
-    }
-  } else {
-    append_cursor_to(out, 1, 1);
-    out += body;
-  }
+  append_cursor_to(out, 1, 1);
+  out += body;
   out += "\x1b[0m";
 
   g_string_free(printed, TRUE);
@@ -353,7 +467,9 @@ TerminalTraits terminal_traits_from_environment() {
 }
 
 std::optional<GraphicsForm> graphics_form_from_traits(const TerminalTraits& t) {
-  if (t.setting == "symbols") return GraphicsForm::Symbols;
+  if (t.setting == "symbols" || t.setting == "braille" || t.setting == "sextants" || t.setting == "quadrants" ||
+      t.setting == "halves")
+    return GraphicsForm::Symbols;
   if (t.setting == "sixel") return GraphicsForm::Sixel;
   if (t.setting == "kitty") return GraphicsForm::Kitty;
   if (t.setting == "iterm") return GraphicsForm::Iterm;
@@ -437,6 +553,23 @@ bool reply_reports_sixel(std::string_view reply) {
     params.remove_prefix(semi + 1);
   }
   return false;
+}
+
+MosaicCells mosaic_cells(const TerminalTraits& t) {
+  if (t.setting == "sextants") return MosaicCells::Sextants;
+  if (t.setting == "quadrants") return MosaicCells::Quadrants;
+  if (t.setting == "halves") return MosaicCells::Halves;
+  if (t.setting == "braille") return MosaicCells::Braille;
+  if (starts_with(t.term, "linux")) return MosaicCells::Halves;
+  return MosaicCells::Braille;
+}
+
+CellPlace caption_cell(const TextMark& t, int cols, int rows) {
+  CellPlace at{1 + std::clamp((t.y + t.height / 2) * rows / kGraphicsHeight, 0, rows - 1),
+               1 + std::clamp(t.x * cols / kGraphicsWidth, 0, cols - 1)};
+  const int length = static_cast<int>(t.text.size());
+  if (at.col + length - 1 > cols) at.col = std::max(1, cols - length + 1);
+  return at;
 }
 
 MosaicColours mosaic_colours(const TerminalTraits& t, int curses_colours) {

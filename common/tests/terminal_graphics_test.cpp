@@ -562,3 +562,159 @@ TEST(TerminalGraphics, LateRepliesAfterAnEscape) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mosaic read back: the character and the foreground of every cell.
+struct MosaicCell {
+  char32_t ch = U'\0';
+  rf::Rgb fg{0, 0, 0};
+};
+std::vector<std::vector<MosaicCell>> read_mosaic(const std::string& out, int cols, int rows) {
+  std::vector<std::vector<MosaicCell>> grid(static_cast<std::size_t>(rows), std::vector<MosaicCell>(static_cast<std::size_t>(cols)));
+  int row = 1, col = 1;
+  rf::Rgb fg{0, 0, 0};
+  std::size_t i = 0;
+  while (i < out.size()) {
+    if (out[i] == '\x1b' && i + 1 < out.size() && out[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < out.size() && !(out[j] >= 0x40 && out[j] <= 0x7E)) ++j;
+      const std::string params = out.substr(i + 2, j - i - 2);
+      if (out[j] == 'H') {
+        row = std::stoi(params);
+        col = 1;
+      } else if (out[j] == 'm') {
+        std::smatch m;
+        if (std::regex_search(params, m, std::regex("38;2;(\\d+);(\\d+);(\\d+)")))
+          fg = rf::Rgb{static_cast<std::uint8_t>(std::stoi(m[1])), static_cast<std::uint8_t>(std::stoi(m[2])),
+                       static_cast<std::uint8_t>(std::stoi(m[3]))};
+      }
+      i = j + 1;
+      continue;
+    }
+    const auto lead = static_cast<unsigned char>(out[i]);
+    const int n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? lead : n == 2 ? lead & 0x1F : n == 3 ? lead & 0x0F : lead & 0x07;
+    for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(out[i + static_cast<std::size_t>(k)]) & 0x3F);
+    i += static_cast<std::size_t>(n);
+    if (row >= 1 && row <= rows && col >= 1 && col <= cols)
+      grid[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] = {cp, fg};
+    ++col;
+  }
+  return grid;
+}
+
+// The cells show ink exactly where their share of the picture holds a drawn
+// pixel, in its colour, whatever the cells: nothing thin gets lost, and
+// nothing is made up.
+TEST(TerminalGraphics, MosaicCellsKeepEveryLine) {
+  const rf::Framebuffer fb = thin_lines();
+  struct Case {
+    rf::MosaicCells cells;
+    int cols, rows;
+  };
+  const Case cases[] = {
+      {rf::MosaicCells::Braille, 80, 25},   {rf::MosaicCells::Braille, 200, 60},
+      {rf::MosaicCells::Sextants, 80, 25},  {rf::MosaicCells::Quadrants, 80, 25},
+      {rf::MosaicCells::Halves, 80, 25},    {rf::MosaicCells::Quadrants, 120, 40},
+  };
+  for (const Case& c : cases) {
+    GraphicsTarget t;
+    t.form = GraphicsForm::Symbols;
+    t.cells = c.cells;
+    t.cols = c.cols;
+    t.rows = c.rows;
+    const auto grid = read_mosaic(rf::render_graphics(fb, t), c.cols, c.rows);
+    int wrong = 0;
+    for (int r = 0; r < c.rows; ++r)
+      for (int col = 0; col < c.cols; ++col) {
+        int drawn = -1;
+        for (int y = r * 350 / c.rows; y < (r + 1) * 350 / c.rows; ++y)
+          for (int x = col * 640 / c.cols; x < (col + 1) * 640 / c.cols; ++x)
+            if (fb.get(x, y) != 1) drawn = fb.get(x, y);
+        const MosaicCell& m = grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(col)];
+        ASSERT_NE(m.ch, U'\0') << "cell " << r + 1 << "," << col + 1 << " not written";
+        const bool ink = m.ch != U' ';
+        if (ink != (drawn >= 0) || (ink && !same_colour(m.fg, rf::kPalette[static_cast<std::size_t>(drawn)]))) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << static_cast<int>(c.cells) << " at " << c.cols << " x " << c.rows;
+  }
+}
+
+// Captions are written as text in their colours at their cells, and their
+// pixels leave the line art.
+TEST(TerminalGraphics, MosaicWritesCaptionsAsText) {
+  rf::Framebuffer fb;
+  fb.clear(1);
+  const rf::TextMark marks[] = {
+      {10, 320, 90, 11, 14, "Esc to Return"},
+      {480, 320, 150, 11, 14, "<CR> for LO-Z Matching"},
+      {245, 110, 24, 11, 12, "RSH"},
+      {240, 10, 200, 16, 15, "MATCHING CIRCUITS"},
+  };
+  for (const auto& m : marks) {
+    for (int y = m.y; y < m.y + m.height; y += 2)
+      for (int x = m.x; x < m.x + m.width; x += 3) fb.set(x, y, m.colour);
+    fb.texts.push_back(m);
+  }
+  for (int x = 0; x < 640; ++x) fb.set(x, 200, 15);  // a wire across the page
+  struct Size {
+    int cols, rows;
+  };
+  for (const Size sz : {Size{80, 25}, Size{160, 50}, Size{100, 30}}) {
+    GraphicsTarget t;
+    t.form = GraphicsForm::Symbols;
+    t.cols = sz.cols;
+    t.rows = sz.rows;
+    const auto grid = read_mosaic(rf::render_graphics(fb, t), sz.cols, sz.rows);
+    std::vector<bool> text_cell(static_cast<std::size_t>(sz.cols * sz.rows), false);
+    for (const auto& m : marks) {
+      const rf::CellPlace at = rf::caption_cell(m, sz.cols, sz.rows);
+      // The cell of its left edge at mid height, unless that runs off the area.
+      EXPECT_EQ(at.row, (m.y + m.height / 2) * sz.rows / 350 + 1);
+      EXPECT_EQ(at.col, std::min(m.x * sz.cols / 640 + 1, sz.cols - static_cast<int>(m.text.size()) + 1));
+      std::string shown;
+      for (std::size_t k = 0; k < m.text.size(); ++k) {
+        const MosaicCell& c = grid[static_cast<std::size_t>(at.row - 1)][static_cast<std::size_t>(at.col - 1) + k];
+        shown += static_cast<char>(c.ch);
+        EXPECT_TRUE(same_colour(c.fg, rf::kPalette[static_cast<std::size_t>(m.colour)])) << m.text;
+        text_cell[static_cast<std::size_t>((at.row - 1) * sz.cols + at.col - 1) + k] = true;
+      }
+      EXPECT_EQ(shown, m.text);
+    }
+    // Apart from the texts, only the wire's row has ink: the captions' pixels
+    // left no dots.
+    const int wire_row = 200 * sz.rows / 350;
+    for (int r = 0; r < sz.rows; ++r)
+      for (int c = 0; c < sz.cols; ++c) {
+        if (text_cell[static_cast<std::size_t>(r * sz.cols + c)]) continue;
+        const bool ink = grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].ch != U' ';
+        EXPECT_EQ(ink, r == wire_row) << r + 1 << "," << c + 1;
+      }
+  }
+}
+
+TEST(TerminalGraphics, MosaicCellsForTheTerminal) {
+  struct Case {
+    const char* setting;
+    const char* term;
+    rf::MosaicCells want;
+  };
+  const Case cases[] = {
+      {"", "xterm-256color", rf::MosaicCells::Braille},   {"symbols", "tmux-256color", rf::MosaicCells::Braille},
+      {"", "linux", rf::MosaicCells::Halves},             {"sextants", "xterm", rf::MosaicCells::Sextants},
+      {"quadrants", "linux", rf::MosaicCells::Quadrants}, {"halves", "xterm", rf::MosaicCells::Halves},
+      {"braille", "linux", rf::MosaicCells::Braille},
+  };
+  for (const auto& c : cases) {
+    rf::TerminalTraits t;
+    t.setting = c.setting;
+    t.term = c.term;
+    EXPECT_EQ(rf::mosaic_cells(t), c.want) << c.setting << " " << c.term;
+    if (*c.setting) {
+      EXPECT_EQ(rf::graphics_form_from_traits(t), GraphicsForm::Symbols) << c.setting;
+    }
+  }
+}
+
+}  // namespace

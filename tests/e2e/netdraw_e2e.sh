@@ -52,6 +52,41 @@ e2e_quiet n
 if e2e_screen n | grep -qF "RFDESK4  RF DESIGN SUITE"; then fail "the menu is still on the screen"; fi
 first=$(e2e_screen n)
 
+# tmux shows no images: the captions are text, each at the cell of its left
+# edge (moved left where it would run off), in the row of its top or the next.
+captions_readable() {
+  python3 - "$1" "$2" <<'PY' || fail "$1: a caption cannot be read at its cell"
+import sys
+page = sys.argv[1]
+rows = sys.argv[2].split("\n")
+captions = {
+    "page 1": [(245, 110, "RSH"), (495, 110, "RSH"), (115, 260, "RSH"), (115, 110, "LT"), (365, 110, "LT"),
+               (170, 100, "CT"), (420, 100, "CT"), (125, 60, "CC"), (10, 320, "Esc to Return"),
+               (480, 320, "<CR> for LO-Z Matching"), (90, 40, "CAPACITIVE TAP CIRCUIT"),
+               (370, 40, "INDUCTIVE TAP CIRCUIT"), (80, 200, "BALUN TRANSFORMER CIRCUIT"),
+               (240, 10, "MATCHING CIRCUITS"), (190, 318, "RF DESIGN SUITE Version 2.0"),
+               (250, 65, "To / From Device"), (500, 65, "To / From Device"), (20, 230, "To / From Device"),
+               (20, 65, "Source / Load"), (270, 130, "Source / Load"), (280, 230, "Source / Load"),
+               (345, 180, "Tap = # Turns / N"), (250, 260, "Any Z Transform Ratio"), (440, 255, "= RF Ground")],
+    "page 2": [(412, 160, "RSH"), (367, 160, "L1"), (327, 105, "C1"), (227, 105, "L2"), (212, 160, "C2"),
+               (10, 320, "Esc to Return"), (480, 320, "<CR> for HI-Z Matching"), (460, 110, "To / From Device"),
+               (40, 110, "Source / Load"), (260, 225, "For Zin, Zout < Zo"), (440, 255, "= RF Ground"),
+               (230, 10, "MATCHING CIRCUITS"), (190, 318, "RF DESIGN SUITE Version 2.0"),
+               (200, 80, "LO-Z MATCHING CIRCUIT")],
+}[page]
+bad = []
+for x, y, text in captions:
+    col = min(x * 80 // 640, 80 - len(text))
+    top = y * 25 // 350
+    if not any(r < len(rows) and rows[r][col:col + len(text)] == text for r in (top, top + 1)):
+        bad.append("%r at column %d, row %d" % (text, col + 1, top + 1))
+if bad:
+    print("\n".join(bad + rows), file=sys.stderr)
+    sys.exit(1)
+PY
+}
+captions_readable "page 1" "$first"
+
 # Keys other than Enter and Esc change nothing.
 e2e_keys_same n :x F1 Up Tab
 [[ -e $png/netdraw-page2.png ]] && fail "a key other than Enter turned the page"
@@ -61,6 +96,7 @@ wait_file "$png/netdraw-page2.png" && is_page_png "$png/netdraw-page2.png"
 cmp -s "$png/netdraw-page1.png" "$png/netdraw-page2.png" && fail "page 2 looks like page 1"
 e2e_quiet n
 [[ $(e2e_screen n) != "$first" ]] || fail "page 2 shows as page 1"
+captions_readable "page 2" "$(e2e_screen n)"
 
 # Enter again: page 1 once more, drawn exactly as the first time.
 cp "$png/netdraw-page1.png" "$work/first-page1.png"

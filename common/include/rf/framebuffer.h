@@ -4,14 +4,24 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace rf {
 
 inline constexpr int kGraphicsWidth = 640;
 inline constexpr int kGraphicsHeight = 350;
 
+// A text drawn on the graphics screen: its box, its colour and its code page
+// 437 characters, so that a display without pixels can write it as text.
+struct TextMark {
+  int x = 0, y = 0, width = 0, height = 0, colour = 15;
+  std::string text;
+};
+
 struct Framebuffer {
   std::array<std::uint8_t, kGraphicsWidth * kGraphicsHeight> pixels{};
+  std::vector<TextMark> texts;  // in the order drawn; cleared with the screen
   std::uint8_t get(int x, int y) const {
     return pixels[static_cast<std::size_t>(y * kGraphicsWidth + x)];
   }
@@ -19,7 +29,10 @@ struct Framebuffer {
     if (x >= 0 && x < kGraphicsWidth && y >= 0 && y < kGraphicsHeight)
       pixels[static_cast<std::size_t>(y * kGraphicsWidth + x)] = static_cast<std::uint8_t>(c & 15);
   }
-  void clear(int c) { pixels.fill(static_cast<std::uint8_t>(c & 15)); }
+  void clear(int c) {
+    pixels.fill(static_cast<std::uint8_t>(c & 15));
+    texts.clear();
+  }
 };
 
 // RGB of the 16 console colours, for every back end that shows colour.

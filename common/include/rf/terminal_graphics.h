@@ -15,6 +15,10 @@ namespace rf {
 // image in one of the terminal image protocols.
 enum class GraphicsForm { Symbols, Sixel, Kitty, Iterm };
 
+// The character cells of a mosaic, finest first: 2 x 4 braille dots, 2 x 3
+// sextants, 2 x 2 quadrants, or upper and lower halves (every font has those).
+enum class MosaicCells { Braille, Sextants, Quadrants, Halves };
+
 // The colours a character mosaic may ask for.
 enum class MosaicColours { Direct, Indexed256, Indexed16 };
 
@@ -34,10 +38,20 @@ std::uint8_t background_colour(const Framebuffer& fb);
 // when the box holds none. Axes that grow share one whole-number scale (1 when
 // the other axis shrinks) and the picture is centred on the background.
 IndexImage ink_scaled(const Framebuffer& fb, int w, int h);
+// The same rule, but a growing axis is stretched to fill w x h.
+IndexImage ink_filled(const Framebuffer& fb, int w, int h);
+
+// Where a mosaic of cols x rows cells writes a caption: the cell of its left
+// edge at its middle height, moved left where it would run off the area.
+struct CellPlace {
+  int row, col;  // from 1
+};
+CellPlace caption_cell(const TextMark& t, int cols, int rows);
 
 struct GraphicsTarget {
   GraphicsForm form = GraphicsForm::Symbols;
   MosaicColours colours = MosaicColours::Direct;
+  MosaicCells cells = MosaicCells::Braille;
   int cols = 80, rows = 25;               // cells covered, from the top left
   int cell_width = 8, cell_height = 16;   // pixels of one cell, for the images
 };
@@ -52,7 +66,8 @@ inline constexpr std::string_view kKittyDeleteImages = "\x1b_Ga=d\x1b\\";
 
 // What the environment says about the terminal.
 struct TerminalTraits {
-  std::string setting;       // RFDESK_GRAPHICS: auto, sixel, kitty, iterm or symbols
+  std::string setting;       // RFDESK_GRAPHICS: auto, sixel, kitty, iterm, symbols,
+                             // or a mosaic by its cells: braille, sextants, quadrants, halves
   std::string term;          // TERM
   std::string term_program;  // TERM_PROGRAM
   std::string lc_terminal;   // LC_TERMINAL
@@ -90,6 +105,11 @@ LateReply classify_late_reply(std::string_view after_escape);
 // Whether a primary device attributes reply (ESC [ ? 62 ; 4 ; ... c) lists
 // sixel graphics, attribute 4.
 bool reply_reports_sixel(std::string_view reply);
+
+// The cells a mosaic is drawn with: named by the setting (braille, sextants,
+// quadrants, halves), else braille, but halves on the Linux console, whose
+// fonts have no finer blocks.
+MosaicCells mosaic_cells(const TerminalTraits& t);
 
 // Mosaic colours for a terminal with the given number of curses colours.
 MosaicColours mosaic_colours(const TerminalTraits& t, int curses_colours);
