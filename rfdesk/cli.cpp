@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "commands.h"
+#include "plot.h"
 #include "rf/arguments.h"
 
 namespace rfdesk {
@@ -81,6 +82,8 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
       return run_batch(bo, out);
     }
     if (!r.parts.empty()) write_report(out, r, format_of(format));
+    for (const std::string& picture : terminal_pictures()) out << picture << std::flush;
+    terminal_pictures().clear();
     return 0;
   } catch (const UsageError& e) {
     err << name << ": " << e.what() << "\n";

@@ -138,12 +138,19 @@ void show_in_terminal(const Network& net, const std::vector<Response>& rs) {
   const rf::CellArea area = rf::graphics_area(cols, rows);
   target.cols = area.cols;
   target.rows = area.rows;
-  // The picture is drawn from the top left: clear first, leave the cursor below.
-  std::cout << "\x1b[H\x1b[2J" << rf::render_graphics(fb, target) << "\x1b[0m\x1b[" << area.rows + 1 << ";1H"
-            << std::flush;
+  // The picture is drawn from the top left: new lines first push what is on
+  // the screen up into the scrollback, and the cursor ends below the picture.
+  terminal_pictures().push_back(std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H" +
+                                rf::render_graphics(fb, target) + "\x1b[0m\x1b[" + std::to_string(area.rows + 1) +
+                                ";1H");
 }
 
 }  // namespace
+
+std::vector<std::string>& terminal_pictures() {
+  static std::vector<std::string> pictures;
+  return pictures;
+}
 
 void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs) {
   if (rs.empty()) throw UsageError("--plot needs a sweep of at least one point");

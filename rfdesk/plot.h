@@ -14,4 +14,8 @@ namespace rfdesk {
 // cannot be written.
 void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs);
 
+// The pictures for the terminal, kept until the figures have been written:
+// each is shown below them, scrolled into place from the bottom line.
+std::vector<std::string>& terminal_pictures();
+
 }  // namespace rfdesk
