@@ -745,8 +745,8 @@ void check_graphics_setting() {
   const char* v = std::getenv("RFDESK_GRAPHICS");
   if (v == nullptr || *v == '\0') return;
   const std::string_view s(v);
-  if (s == "symbols" || s == "sixel" || s == "kitty" || s == "iterm") return;
-  add_notice("RFDESK_GRAPHICS=" + escaped(s) + " is not one of symbols, sixel, kitty, iterm; chosen by the terminal instead");
+  if (s == "auto" || s == "symbols" || s == "sixel" || s == "kitty" || s == "iterm") return;
+  add_notice("RFDESK_GRAPHICS=" + escaped(s) + " is not one of auto, symbols, sixel, kitty, iterm; chosen by the terminal instead");
 }
 
 }  // namespace
