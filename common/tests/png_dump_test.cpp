@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "rf/notices.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,6 +82,11 @@ TEST_F(PngDump, AnUnwritableFolderReportsFailure) {
   std::fclose(f);
   ::setenv("RFDESK_PNG_DIR", (dir_ / "file").c_str(), 1);  // a file, not a folder
   EXPECT_FALSE(rf::dump_page_png(fb, "page1"));
+  // and one line says so, for when the program has given the terminal back
+  ASSERT_FALSE(rf::notices().empty());
+  EXPECT_NE(rf::notices().back().find("RFDESK_PNG_DIR=" + (dir_ / "file").string() + ": cannot write"),
+            std::string::npos)
+      << rf::notices().back();
   EXPECT_FALSE(rf::write_png(fb, (dir_ / "missing" / "x.png").string()));
 }
 

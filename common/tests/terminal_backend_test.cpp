@@ -15,8 +15,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "rf/backend.h"
+#include "rf/notices.h"
 #include "rf/program.h"
 #include "rf/terminal.h"
 
@@ -641,6 +643,24 @@ TEST(TerminalBackend, ChainKeepsTheProgramScreen) {
   ASSERT_EQ(next.next_report(), 2);
   EXPECT_NE(next.take_output().find('M'), std::string::npos);
   EXPECT_TRUE(exited_with(next.wait_exit(), 0));
+}
+
+// A graphics setting the program does not know is one line, not silence.
+TEST(TerminalBackend, UnknownGraphicsSettingIsSaid) {
+  for (const char* setting : {"sixels", "auto"}) {
+    PtySession s(80, 25, [setting](const Link& link) {
+      ::setenv("RFDESK_GRAPHICS", setting, 1);
+      auto be = rf::open_terminal_backend("t");
+      rf::restore_terminal();
+      int said = 0;
+      for (const auto& line : rf::notices())
+        if (line.find("RFDESK_GRAPHICS=") == 0) ++said;
+      link.report(be ? said : -1);
+      return 0;
+    });
+    EXPECT_EQ(s.next_report(), std::string_view(setting) == "auto" ? 0 : 1) << setting;
+    EXPECT_TRUE(exited_with(s.wait_exit(), 0));
+  }
 }
 
 TEST(TerminalBackend, RefusesWithoutATerminal) {
