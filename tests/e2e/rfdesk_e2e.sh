@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# rfdesk against the interactive programs in a real terminal: each design is
+# typed into wideband, atten and triode, and every figure rfdesk prints for it
+# must stand on the program's screen beside its label.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+bin=${RF_BIN:?set RF_BIN to the folder of the built programs}
+examples=${RF_EXAMPLES:?set RF_EXAMPLES to the examples folder}
+work=$(mktemp -d)
+trap 'rm -rf "$work"; e2e_cleanup' EXIT
+cp "$examples"/*.TUB "$work"/
+
+fail() {
+  echo "FAIL: $*" >&2
+  E2E_FAILS=$((E2E_FAILS + 1))
+}
+
+# rfdesk's CSV row as "column=value" lines.
+figures() {
+  "$bin/rfdesk" "$@" --format csv | python3 -c '
+import csv, sys
+rows = list(csv.reader(sys.stdin))
+for k, v in zip(rows[0], rows[1]): print(k + "=" + v)'
+}
+value() { grep -m1 "^$1=" <<<"$2" | cut -d= -f2-; }
+
+# The screen line that holds LABEL also holds VALUE, as its own word.
+on_screen() {
+  local name=$1 label=$2 want=$3 line
+  [[ -n $want ]] || { fail "rfdesk gave no value for '$label'"; return; }
+  line=$(e2e_screen "$name" | grep -F -- "$label" | head -n 1)
+  grep -qE -- "(^|[^0-9.])$(sed 's/[.]/[.]/g' <<<"$want")([^0-9]|$)" <<<"$line" ||
+    fail "$name: '$label' shows '$line', rfdesk says $want"
+}
+
+# --- wideband: the result screen and the component screen.
+wideband_case() {
+  local keys=$1
+  shift
+  local f
+  f=$(figures wideband "$@")
+  e2e_start wb "$work" "$bin/wideband"
+  e2e_expect wb "BROADBAND MATCHING MENU"
+  # shellcheck disable=SC2086
+  e2e_keys wb $keys
+  e2e_expect wb "<CR>  FOR VALUES"
+  on_screen wb "GEOMETRIC FO  =" "$(value fo "$f")"
+  on_screen wb "FO/BW =" "$(value q0 "$f")"
+  on_screen wb "SOURCE Q =" "$(value source_q "$f")"
+  on_screen wb "LOAD Q =" "$(value load_q "$f")"
+  on_screen wb "Z XFORMATION  =" "$(value transformation "$f")"
+  on_screen wb "MAX LOSS [dB] =" "$(value max_loss_db "$f")"
+  on_screen wb "MIN LOSS [dB] =" "$(value min_loss_db "$f")"
+  on_screen wb "MAX LOSS VSWR =" "$(value max_vswr "$f")"
+  on_screen wb "MIN LOSS VSWR =" "$(value min_vswr "$f")"
+  e2e_keys wb Enter
+  e2e_expect wb "COMPONENT VALUES"
+  # Rows in table order from row 4, label at column 30, value from column 35.
+  local k=1 row label shown want
+  while [[ -n $(value "components.$k.label" "$f") ]]; do
+    row=$(e2e_screen wb | sed -n "$((3 + k))p")
+    label=${row:29:4}
+    shown=$(awk '{print $1}' <<<"${row:34}")
+    want=$(value "components.$k.value" "$f")
+    [[ $label == "$(value "components.$k.label" "$f") =" && $shown == "$want" ]] ||
+      fail "wideband component row $k shows '$label $shown', rfdesk says $(value "components.$k.label" "$f") $want"
+    k=$((k + 1))
+  done
+  e2e_stop wb
+}
+wideband_case ":s :10 Enter :20 Enter :r :50 Enter :12.5 Enter :4 Enter" --f1 10 --f2 20 --rh 50 --rl 12.5 --order 4
+wideband_case ":s :10 Enter :20 Enter :x :l :120 Enter :50 Enter :12.5 Enter :4 Enter" \
+  --f1 10 --f2 20 --rh 50 --rl 12.5 --order 4 --load series-l:120
+wideband_case ":p :20 Enter :10 Enter :x :c :100 Enter :50 Enter :12.5 Enter :8 Enter" \
+  --f1 20 --f2 10 --rh 50 --rl 12.5 --order 8 --load shunt-c:100
+
+# --- atten: both networks and their dissipations.
+atten_case() {
+  local keys=$1
+  shift
+  local f
+  f=$(figures atten "$@")
+  e2e_start at "$work" "$bin/atten"
+  e2e_expect at "LEVEL OF ATTENUATION IN dB IF KNOWN?"
+  # shellcheck disable=SC2086
+  e2e_keys at $keys
+  e2e_expect at "T Attenuator Values"
+  local screen
+  screen=$(e2e_screen at)
+  # Row 10: T R1 at column 14, T R2 at 25, PI R3 at 50; row 13: T R3, PI R1, PI R2.
+  local r10 r11 r13 r14
+  r10=$(sed -n 10p <<<"$screen")
+  r11=$(sed -n 11p <<<"$screen")
+  r13=$(sed -n 13p <<<"$screen")
+  r14=$(sed -n 14p <<<"$screen")
+  check() { [[ $(awk '{print $1}' <<<"${2:$3:8}" | tr -d 'ΩW') == "$(value "$1" "$f")" ]] || fail "atten $1: '${2:$3:9}' against $(value "$1" "$f")"; }
+  check t.1.ohm "$r10" 13
+  check t.2.ohm "$r10" 24
+  check pi.3.ohm "$r10" 49
+  check t.1.watts "$r11" 13
+  check t.2.watts "$r11" 24
+  check pi.3.watts "$r11" 49
+  check t.3.ohm "$r13" 13
+  check pi.1.ohm "$r13" 38
+  check pi.2.ohm "$r13" 61
+  check t.3.watts "$r14" 13
+  on_screen at "Attn =" "$(value attenuation_db "$f")"
+  on_screen at "Min  =" "$(value min_db "$f")"
+  e2e_stop at
+}
+atten_case ":10 Enter Enter Enter Enter" --db 10
+atten_case ":20 Enter Enter :75 Enter :50 Enter" --db 20 --zi 75 --zo 50
+
+# --- triode: the results page, then the network page.
+f=$(figures triode --tube "$work/3-500Z.TUB" --mode z --vdc 3000 --vmin 250 --po 800 --class ab2 --tubes 1 --fo 14.2)
+e2e_start tr "$work" "$bin/triode"
+e2e_expect tr "<CR> to Start"
+e2e_keys tr Enter
+e2e_expect tr "Enter Data File Name (.TUB assumed)"
+e2e_keys tr :3-500Z Enter F1 :3000 Enter :250 Enter :800 Enter 2 :1 Enter :14.2 Enter
+e2e_expect tr "(1) AB2 Biased 3-500Z @   14.2 Mhz"
+for pair in "Max Plate Voltage=max_plate_voltage" "Peak Plate Swing=peak_plate_swing" \
+  "Plate Current DC=plate_current_dc" "Grid Current  DC=grid_current_dc" "RL for Matching=rl_for_matching" \
+  "Design Plate RL=design_plate_rl" "Cathode Bias=cathode_bias" "Pin Drive  (PEP)=pin_drive_pep" \
+  "Po to Load (PEP)=po_to_load_pep" "Efficiency=efficiency" "Power Gain=power_gain" \
+  "Conduction Angle=conduction_angle"; do
+  label=${pair%%=*}
+  # Both columns share a line; the value follows its own label.
+  line=$(e2e_screen tr | grep -F -- "$label" | head -n 1)
+  rest=${line#*"$label"}
+  [[ $(awk '{print $2}' <<<"$rest") == "$(value "${pair#*=}" "$f")" ]] ||
+    fail "triode '$label' shows '$rest', rfdesk says $(value "${pair#*=}" "$f")"
+done
+e2e_keys tr Down
+e2e_expect tr "PI OUTPUT"
+# Input components from column 14 of rows 5, 7 and 9; output ones from column
+# 60 of their rows.
+screen=$(e2e_screen tr)
+for cell in "5:14:in_l2" "7:14:in_c1" "9:14:in_l1" "3:60:out_c1" "5:60:out_l1" "7:60:out_c2a" "9:60:out_c2b" \
+  "11:60:out_l2" "15:60:out_rx"; do
+  IFS=: read -r row col key <<<"$cell"
+  text=$(sed -n "${row}p" <<<"$screen")
+  shown=$(awk '{print $1}' <<<"${text:$((col - 1)):13}")
+  [[ $shown == "$(value "$key" "$f")" ]] || fail "triode network row $row col $col shows '$shown', rfdesk says $(value "$key" "$f")"
+done
+e2e_stop tr
+
+e2e_finish
