@@ -745,8 +745,11 @@ void check_graphics_setting() {
   const char* v = std::getenv("RFDESK_GRAPHICS");
   if (v == nullptr || *v == '\0') return;
   const std::string_view s(v);
-  if (s == "auto" || s == "symbols" || s == "sixel" || s == "kitty" || s == "iterm") return;
-  add_notice("RFDESK_GRAPHICS=" + escaped(s) + " is not one of auto, symbols, sixel, kitty, iterm; chosen by the terminal instead");
+  for (const char* known : {"auto", "symbols", "braille", "sextants", "quadrants", "halves", "sixel", "kitty", "iterm"})
+    if (s == known) return;
+  add_notice("RFDESK_GRAPHICS=" + escaped(s) +
+             " is not one of auto, symbols, braille, sextants, quadrants, halves, sixel, kitty, iterm; chosen by the "
+             "terminal instead");
 }
 
 }  // namespace
