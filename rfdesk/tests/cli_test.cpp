@@ -234,3 +234,32 @@ TEST(Plot, WritesPngAndSvgAndRefusesOtherNames) {
 
 }  // namespace
 }  // namespace rfdesk
+
+namespace rfdesk {
+namespace {
+
+TEST(Batch, MixedCommandsWithPositionalValuesAndTriodeRows) {
+  const auto dir = testing::scratch("batch_mixed");
+  const std::string csv = (dir / "mixed.csv").string();
+  const std::string tube = testing::examples() + "/3-500Z.TUB";
+  std::ofstream(csv) << "command,values,tube,mode,vdc,vmin,po,class,tubes,fo\n"
+                        "y2s,0.01 0 0.1 0 0 0 0.01 0,,,,,,,,\n"
+                        "triode,,"
+                     << tube << ",z,3000,250,800,ab2,1,14.2\n"
+                     << "triode,," << tube << ",z,3000,250,8000,ab2,1,14.2\n";
+  const auto r = rfdesk({"batch", csv});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(csv_row(r.out, 1).at("s21_mag"), "-4.44445");
+  EXPECT_EQ(csv_row(r.out, 1).at("error"), "");
+  // The same figures as the single command gives.
+  const auto single = csv_row(rfdesk({"triode", "--tube", tube, "--mode", "z", "--vdc", "3000", "--vmin", "250", "--po",
+                                      "800", "--class", "ab2", "--tubes", "1", "--fo", "14.2", "--format", "csv"})
+                                  .out);
+  for (const char* k : {"rl_for_matching", "out_ql", "in_l2", "out_c1", "power_gain"})
+    EXPECT_EQ(csv_row(r.out, 2).at(k), single.at(k)) << k;
+  EXPECT_EQ(csv_row(r.out, 3).at("error"), "PO TOO HIGH - ENTER LOWER POUT");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace rfdesk
