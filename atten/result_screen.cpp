@@ -75,7 +75,7 @@ void result_screen(rf::Console& con, const Entries& e, const AttenuatorDesign& d
   put(con, 23, 29, 15, 4, " <ESC> QUIT  <CR> AGAIN ");
 
   for (;;) {
-    const int k = con.poll_key();
+    const int k = con.wait_key();
     if (k == rf::key::enter) return;
     if (k == rf::key::escape) {
       con.color(15, 0);

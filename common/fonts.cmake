@@ -3,7 +3,14 @@
 include_guard(GLOBAL)
 find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)
-target_link_libraries(rfcommon PRIVATE Freetype::Freetype PNG::PNG)
+if(RF_STATIC_PROGRAMS)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(RF_FONT_LIBS REQUIRED freetype2 libpng)
+  target_include_directories(rfcommon PRIVATE ${RF_FONT_LIBS_INCLUDE_DIRS})
+  target_link_libraries(rfcommon PRIVATE ${RF_FONT_LIBS_STATIC_LIBRARIES})
+else()
+  target_link_libraries(rfcommon PRIVATE Freetype::Freetype PNG::PNG)
+endif()
 if(RF_BUILD_FUZZ)
   # Real font files as the first seeds, so the fuzzer starts inside the format.
   file(COPY ${CMAKE_SOURCE_DIR}/examples/helva.fon ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/fontkit_fixture.fon

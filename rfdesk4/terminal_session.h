@@ -21,6 +21,7 @@ class ReopenableTerminal : public rf::Backend {
     if (inner_) inner_->present(s, fb, m);
   }
   int poll_key() override { return inner_ ? inner_->poll_key() : 0; }
+  int wait_key() override { return inner_ ? inner_->wait_key() : 0; }
   void beep() override {
     if (inner_) inner_->beep();
   }

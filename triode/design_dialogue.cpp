@@ -39,7 +39,7 @@ rf::Single answer(rf::Console& con, int row, int col) {
 // the main menu.
 int choice_key(rf::Console& con, std::string_view keys) {
   for (;;) {
-    const int k = rf::upper_key(con.poll_key());
+    const int k = rf::upper_key(con.wait_key());
     if (k == rf::key::escape) throw GoToMenu{};
     if (k > 0 && k < 256 && keys.find(static_cast<char>(k)) != std::string_view::npos) return k;
   }

@@ -35,7 +35,7 @@ Place main_menu(rf::Console& con, Design& d) {
   con.print_at(21, 28, " Select Option Desired ");
   credit_line(con);
   for (;;) {
-    const int k = con.poll_key();
+    const int k = con.wait_key();
     const char* mode = k == rf::key::f1   ? "Z"
                        : k == rf::key::f2 ? "Y"
                        : k == rf::key::f3 ? "WW"

@@ -27,7 +27,7 @@ rf::Single numeric_field(rf::Console& con, int row, int col) {
   std::string text;
   rf::Single value = 0;
   for (;;) {
-    const int k = con.poll_key();
+    const int k = con.wait_key();
     if (k == rf::key::backspace) {
       text.clear();
       value = 0;

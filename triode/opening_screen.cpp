@@ -22,7 +22,7 @@ Place opening_screen(rf::Console& con) {
   con.print_at(16, 33, " <CR> to Start ");
   credit_line(con);
   for (;;) {
-    const int k = con.poll_key();
+    const int k = con.wait_key();
     if (k == rf::key::enter) return Place::DataFile;
     if (k == 'Q' || k == 'q') return Place::Quit;
   }

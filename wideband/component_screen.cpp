@@ -57,7 +57,7 @@ void draw_component_screen(rf::Console& con, const std::vector<ComponentRow>& ta
 
 bool printer_prompt(rf::Console& con) {
   for (;;) {
-    const int k = rf::upper_key(con.poll_key());
+    const int k = rf::upper_key(con.wait_key());
     if (k == 'N' || k == rf::key::enter) return false;
     if (k == 'Y') return true;
     if (k == rf::key::f1) help_screen(con);
@@ -69,7 +69,7 @@ void another_calculation_prompt(rf::Console& con, int order) {
   con.color(14, 0);
   con.print_at(component_layout(order).prompt_row, 28, " ANOTHER CALCULATION (Y) ");
   for (;;) {
-    const int k = rf::upper_key(con.poll_key());
+    const int k = rf::upper_key(con.wait_key());
     if (k == 'Y' || k == rf::key::enter) {
       con.cls();
       return;

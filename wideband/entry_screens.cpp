@@ -30,7 +30,7 @@ double typed_value(rf::Console& con, int row, int col, std::string_view prompt =
 // Polls until one of the accepted keys (upper-cased; "\x1b" for Escape).
 int choice_key(rf::Console& con, std::string_view accepted) {
   for (;;) {
-    const int k = rf::upper_key(con.poll_key());
+    const int k = rf::upper_key(con.wait_key());
     if (k != 0 && k < 128 && accepted.find(static_cast<char>(k)) != std::string_view::npos) return k;
   }
 }

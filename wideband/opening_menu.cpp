@@ -31,7 +31,7 @@ char opening_menu(rf::Console& con) {
   con.color(14, 1);
   con.print_at(23, 33, "<ESC> to Quit");
   for (;;) {
-    const int k = rf::upper_key(con.poll_key());
+    const int k = rf::upper_key(con.wait_key());
     if (k == 'S' || k == 'P') return static_cast<char>(k);
     if (k == rf::key::escape) {
       con.color(7, 0);

@@ -38,7 +38,7 @@ void result_screen(rf::Console& con, const ResultFigures& f) {
   con.print_at(6, 32, f.reactive ? " REACTIVE LOAD " : " RESISTIVE LOAD ");
   con.print_line();
   con.print_at(18, 31, " <CR>  FOR VALUES ");
-  while (con.poll_key() != rf::key::enter) {
+  while (con.wait_key() != rf::key::enter) {
   }
 }
 

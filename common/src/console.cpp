@@ -127,8 +127,19 @@ void Console::restore_page(int page) {
   dirty_ = true;
 }
 
+namespace {
+// What back ends are shown until the graphics screen exists: zero bytes in
+// .bss, never written, so a text program never touches its pages.
+Framebuffer g_no_graphics;
+}  // namespace
+
+Framebuffer& Console::graphics() {
+  if (!fb_) fb_ = std::make_unique<Framebuffer>();
+  return *fb_;
+}
+
 void Console::present() {
-  backend_.present(screen_, fb_, mode_);
+  backend_.present(screen_, fb_ ? *fb_ : g_no_graphics, mode_);
   dirty_ = false;
 }
 
@@ -149,7 +160,8 @@ void Console::hand_back_on_interrupt(bool on) {
 
 int Console::wait_key() {
   for (;;) {
-    if (const int k = poll_key()) return k;
+    present();
+    if (const int k = backend_.wait_key()) return k;
   }
 }
 
@@ -242,7 +254,7 @@ void Console::pause(double seconds) {
 
 void Console::set_graphics_mode() {
   mode_ = DisplayMode::Graphics;
-  fb_.clear(0);
+  graphics().clear(0);
   dirty_ = true;
 }
 

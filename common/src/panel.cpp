@@ -101,7 +101,7 @@ void show_error_panel(Console& con, int number, int line, ErrorTexts texts) {
 
 void await_try_again(Console& con) {
   for (;;) {
-    const int k = upper_key(con.poll_key());
+    const int k = upper_key(con.wait_key());
     if (k == 'Y') return;
     if (k == 'X') {
       con.color(15, 0);

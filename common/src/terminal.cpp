@@ -248,7 +248,7 @@ class TerminalBackend final : public Backend {
                            screen.col == model_col_;
     if (mode == DisplayMode::Text && model_mode_ == mode && same_text && text_current_) return;
     if (mode == DisplayMode::Graphics && model_mode_ == mode && graphics_current_ &&
-        std::memcmp(fb.pixels.data(), model_fb_.pixels.data(), fb.pixels.size()) == 0)
+        std::memcmp(fb.pixels.data(), model_fb_->pixels.data(), fb.pixels.size()) == 0)
       return;
     CursesSection cs;
     if (!same_text) {
@@ -257,8 +257,13 @@ class TerminalBackend final : public Backend {
       model_row_ = screen.row;
       model_col_ = screen.col;
     }
-    if (mode == DisplayMode::Graphics && (model_mode_ != mode || fb.pixels != model_fb_.pixels)) {
-      model_fb_ = fb;
+    if (mode == DisplayMode::Graphics && (model_mode_ != mode || !model_fb_ || fb.pixels != model_fb_->pixels)) {
+      // Made on the first switch to graphics, so a text program never fills it.
+      if (model_fb_) {
+        *model_fb_ = fb;
+      } else {
+        model_fb_ = std::make_unique<Framebuffer>(fb);
+      }
       graphics_current_ = false;
     }
     model_mode_ = mode;
@@ -285,6 +290,43 @@ class TerminalBackend final : public Backend {
       check_terminal_still_there();
       return key::none;
     }
+    return key_from_input(c);
+  }
+
+  // Sleeps in poll until the terminal has input or a signal comes (a resize,
+  // or one that ends the program), so a program waiting for a key never wakes
+  // on its own.
+  int wait_key() override {
+    if (!g_open) return poll_key();
+    // SIGWINCH stays blocked between the look at curses' input and the poll,
+    // so a resize in that gap still wakes the poll.
+    sigset_t winch, before;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &winch, &before);
+    {
+      CursesSection cs;
+      wtimeout(stdscr, 0);
+      int c = wgetch(stdscr);
+      if (c == ERR) {
+        // Readable with nothing to read is a terminal that has gone.
+        check_terminal_still_there();
+        c = wgetch(stdscr);
+      }
+      wtimeout(stdscr, kPollWaitMs);
+      if (c != ERR) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        return key_from_input(c);
+      }
+    }
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    ::ppoll(&p, 1, nullptr, &before);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return key::none;
+  }
+
+  // The key code of what wgetch returned; resizes are handled here.
+  int key_from_input(int c) {
     if (c == KEY_RESIZE) {
       getmaxyx(stdscr, lines_, cols_);
       check_size();
@@ -604,7 +646,7 @@ class TerminalBackend final : public Backend {
       target.cell_width = ws.ws_xpixel / ws.ws_col;
       target.cell_height = ws.ws_ypixel / ws.ws_row;
     }
-    bytes += render_graphics(model_fb_, target);
+    bytes += render_graphics(*model_fb_, target);
     bytes += "\x1b" "8";
     write_all(STDOUT_FILENO, bytes);
     if (!graphics_shown_) {
@@ -706,7 +748,7 @@ class TerminalBackend final : public Backend {
 
   // What the program last presented.
   Page model_{};
-  Framebuffer model_fb_{};
+  std::unique_ptr<Framebuffer> model_fb_;
   DisplayMode model_mode_ = DisplayMode::Text;
   bool model_cursor_ = false;
   int model_row_ = 1, model_col_ = 1;

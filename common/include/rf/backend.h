@@ -21,6 +21,9 @@ class Backend {
   // or 0. Never blocks for long: an empty poll may idle a few milliseconds so a
   // loop of polls does not keep a core busy.
   virtual int poll_key() = 0;
+  // Waits for a key, a resize or a signal, whichever comes first; the key
+  // code or 0. One poll where the back end cannot wait without polling.
+  virtual int wait_key() { return poll_key(); }
   virtual void beep() = 0;
   // Seconds since midnight, advancing in steps of about 1/18.2 s.
   virtual double timer() = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -106,7 +107,8 @@ class Console {
   void set_graphics_mode();       // clears the framebuffer to black
   void set_text_mode();           // clears the text screen
   DisplayMode mode() const { return mode_; }
-  Framebuffer& graphics() { return fb_; }
+  // The graphics screen, made on first use: a text program never pays for it.
+  Framebuffer& graphics();
 
   // --- state open to tests and back ends -----------------------------------
   Screen& screen() { return screen_; }
@@ -123,7 +125,7 @@ class Console {
 
   Backend& backend_;
   Screen screen_;
-  Framebuffer fb_;
+  std::unique_ptr<Framebuffer> fb_;
   bool hand_back_ = false;
   DisplayMode mode_ = DisplayMode::Text;
   Printer printer_;
