@@ -145,7 +145,10 @@ void Console::present() {
 
 int Console::poll_key() {
   present();
-  const int k = backend_.poll_key();
+  return unless_interrupt(backend_.poll_key());
+}
+
+int Console::unless_interrupt(int k) {
   if (k == key::interrupt) {
     if (hand_back_) throw HandBackRequest{};
     end_program(130);  // as the signal itself would
@@ -161,7 +164,7 @@ void Console::hand_back_on_interrupt(bool on) {
 int Console::wait_key() {
   for (;;) {
     present();
-    if (const int k = backend_.wait_key()) return k;
+    if (const int k = unless_interrupt(backend_.wait_key())) return k;
   }
 }
 

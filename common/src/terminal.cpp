@@ -294,16 +294,17 @@ class TerminalBackend final : public Backend {
   }
 
   // Sleeps in poll until the terminal has input or a signal comes (a resize,
-  // or one that ends the program), so a program waiting for a key never wakes
-  // on its own.
+  // Ctrl-C, or one that ends the program), so a program waiting for a key
+  // never wakes on its own.
   int wait_key() override {
     if (!g_open) return poll_key();
-    // SIGWINCH stays blocked between the look at curses' input and the poll,
-    // so a resize in that gap still wakes the poll.
-    sigset_t winch, before;
-    sigemptyset(&winch);
-    sigaddset(&winch, SIGWINCH);
-    sigprocmask(SIG_BLOCK, &winch, &before);
+    // The signals stay blocked between the look at the input and the poll, so
+    // one that comes in that gap still wakes the poll.
+    SignalsHeld held;
+    if (g_interrupt) {
+      g_interrupt = 0;
+      return key::interrupt;
+    }
     {
       CursesSection cs;
       wtimeout(stdscr, 0);
@@ -314,16 +315,32 @@ class TerminalBackend final : public Backend {
         c = wgetch(stdscr);
       }
       wtimeout(stdscr, kPollWaitMs);
-      if (c != ERR) {
-        sigprocmask(SIG_SETMASK, &before, nullptr);
-        return key_from_input(c);
-      }
+      if (c != ERR) return key_from_input(c);
     }
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    ::ppoll(&p, 1, nullptr, &before);
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+    ::ppoll(&p, 1, nullptr, &held.before);
+    if (g_interrupt) {
+      g_interrupt = 0;
+      return key::interrupt;
+    }
     return key::none;
   }
+
+  // Blocks a resize and the signals that end or interrupt the program for its
+  // lifetime.
+  struct SignalsHeld {
+    sigset_t before;
+    SignalsHeld() {
+      sigset_t wake;
+      sigemptyset(&wake);
+      sigaddset(&wake, SIGWINCH);
+      for (const int s : kFatalSignals) sigaddset(&wake, s);
+      sigprocmask(SIG_BLOCK, &wake, &before);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+  };
 
   // The key code of what wgetch returned; resizes are handled here.
   int key_from_input(int c) {

@@ -121,6 +121,8 @@ class Console {
 
  private:
   void put_char(std::uint8_t ch);
+  // k, unless it is Ctrl-C or Ctrl-\: those hand back or end the program.
+  int unless_interrupt(int k);
   void scroll_up();
 
   Backend& backend_;
