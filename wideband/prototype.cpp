@@ -1,5 +1,7 @@
 #include "prototype.h"
 
+#include <array>
+
 namespace wideband {
 
 namespace {
@@ -17,14 +19,51 @@ void turn_end_for_end(int n, Reals& g) {
   g[n + 1] = h[0];
 }
 
+// The terms of the prototype that depend on the number of resonators alone.
+// The search evaluates the prototype many times for one n, so each n's terms
+// are worked out once, by the same expressions.
+struct Terms {
+  Single s;                 // sin(pi / 2n)
+  Reals a{};                // a(k), k = 2 .. n
+  std::array<Num, 26> sin_sq{}, cos_j{};  // sin(j pi / n)^2 and cos(j pi / n), j = k - 1
+};
+
+Terms terms_for(int n) {
+  const Num pi(kPi);
+  Terms t;
+  t.s = rf::sin(pi / (2 * n));
+  for (int k = 2; k <= n; ++k) {
+    const int j = k - 1;
+    t.a[k] = rf::sin(Num(2 * j - 1) / (2 * n) * pi) * rf::sin(Num(2 * j + 1) / (2 * n) * pi) * 4;
+    t.sin_sq[k] = rf::sq(rf::sin(j * pi / n));
+    t.cos_j[k] = rf::cos(j * pi / n);
+  }
+  return t;
+}
+
+// g(0) .. g(2n+1) fit the arrays up to n = 12.
+constexpr int kMostResonators = 12;
+
+const Terms& cached_terms(int n) {
+  static const std::array<Terms, kMostResonators + 1> table = [] {
+    std::array<Terms, kMostResonators + 1> all{};
+    for (int m = 1; m <= kMostResonators; ++m) all[static_cast<std::size_t>(m)] = terms_for(m);
+    return all;
+  }();
+  return table[static_cast<std::size_t>(n)];
+}
+
 }  // namespace
 
 void chebyshev_prototype(Single qS, const Design& design, Network& net) {
   const int n = design.n;
-  const Num pi(kPi);
   Reals& g = net.g;
 
-  const Single s = rf::sin(pi / (2 * n));
+  Terms uncached;
+  const bool in_table = n >= 1 && n <= kMostResonators;
+  if (!in_table) uncached = terms_for(n);
+  const Terms& terms = in_table ? cached_terms(n) : uncached;
+  const Single s = terms.s;
   net.x = (1 / Num(qS) + 1 / Num(net.qL)) * s;
   net.y = (1 / Num(qS) - 1 / Num(net.qL)) * s;
   if (resistive(design.X)) {
@@ -34,11 +73,9 @@ void chebyshev_prototype(Single qS, const Design& design, Network& net) {
   }
 
   for (int k = 2; k <= n; ++k) {
-    const int j = k - 1;
-    const Single a = rf::sin(Num(2 * j - 1) / (2 * n) * pi) * rf::sin(Num(2 * j + 1) / (2 * n) * pi) * 4;
-    const Single b =
-        rf::sq(net.x) + rf::sq(net.y) + rf::sq(rf::sin(j * pi / n)) - rf::cos(j * pi / n) * net.x * net.y * 2;
-    g[k] = a / b;
+    const auto i = static_cast<std::size_t>(k);
+    const Single b = rf::sq(net.x) + rf::sq(net.y) + terms.sin_sq[i] - terms.cos_j[i] * net.x * net.y * 2;
+    g[k] = terms.a[i] / b;
   }
   g[0] = 1;
   g[1] = net.qL;
