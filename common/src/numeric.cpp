@@ -60,11 +60,8 @@ Num pow(Num x, Num y) {
 Num sin(Num x) { return checked(std::sin(x.value())); }
 Num cos(Num x) { return checked(std::cos(x.value())); }
 Num tan(Num x) { return checked(std::tan(x.value())); }
-Num atn(Num x) { return Num(std::atan(x.value())); }
 int sgn(Num x) { return x.value() > 0 ? 1 : (x.value() < 0 ? -1 : 0); }
 
-Num int_floor(Num x) { return Num(std::floor(x.value())); }
-Num fix(Num x) { return Num(std::trunc(x.value())); }
 
 int cint(Num x) {
   const double r = std::nearbyint(x.value());  // default mode: halves to even

@@ -152,15 +152,15 @@ Num pow(Num x, Num y);   // x ^ y: error 11 for 0 ^ negative, 5 for negative ^ f
 Num sin(Num x);
 Num cos(Num x);
 Num tan(Num x);
-Num atn(Num x);          // arctangent, radians
+inline Num atn(Num x) { return Num(std::atan(x.value())); }  // arctangent, radians
 inline Num abs(Num x) { return Num(std::fabs(x.value())); }
 inline Num sq(Num x) { return x * x; }
 int sgn(Num x);
 
 // INT: the greatest integer not above x.
-Num int_floor(Num x);
+inline Num int_floor(Num x) { return Num(std::floor(x.value())); }
 // FIX: the integer part, cut towards zero.
-Num fix(Num x);
+inline Num fix(Num x) { return Num(std::trunc(x.value())); }
 // Nearest integer, halves to the even neighbour (the console's rounding of reals
 // into counts, colours and positions); error 6 outside the 16-bit range.
 int cint(Num x);
