@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <time.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -73,7 +74,26 @@ void write_all(int fd, std::string_view data) {
   }
 }
 
+// Setting the terminal up, curses writes each setting on its own. Where
+// write() comes through __wrap_write below (the static programs link with
+// --wrap=write), those pieces are held back and go out with the first screen
+// in one write.
+std::string* g_held_output = nullptr;
+
+void hold_output() {
+  if (g_held_output == nullptr) g_held_output = new std::string();
+}
+
+void release_output() {
+  if (g_held_output == nullptr) return;
+  std::string* held = g_held_output;
+  g_held_output = nullptr;
+  write_all(STDOUT_FILENO, *held);
+  delete held;
+}
+
 void restore_now() {
+  release_output();
   if (!g_open) return;
   if (g_kitty_images) write_all(STDOUT_FILENO, kKittyDeleteImages);
   g_kitty_images = false;
@@ -268,9 +288,11 @@ class TerminalBackend final : public Backend {
     }
     model_mode_ = mode;
     draw();
+    release_output();
   }
 
   int poll_key() override {
+    release_output();
     if (!g_open) {
       sleep(kPollWaitMs * 1e-3);
       return key::none;
@@ -297,6 +319,7 @@ class TerminalBackend final : public Backend {
   // Ctrl-C, or one that ends the program), so a program waiting for a key
   // never wakes on its own.
   int wait_key() override {
+    release_output();
     if (!g_open) return poll_key();
     // The signals stay blocked between the look at the input and the poll, so
     // one that comes in that gap still wakes the poll.
@@ -637,7 +660,10 @@ class TerminalBackend final : public Backend {
   }
 
   void draw_graphics() {
-    if (!form_) form_ = choose_form();
+    if (!form_) {
+      release_output();  // the query's reply must not wait for the held setup
+      form_ = choose_form();
+    }
     // The picture replaces the text page in one write, the clearing included.
     std::string bytes = "\x1b" "7";  // curses keeps its idea of the cursor
     if (!graphics_shown_) {
@@ -841,6 +867,7 @@ std::unique_ptr<Backend> open_terminal_backend(const char* program_name) {
   bool usable = false;
   {
     CursesSection cs;
+    hold_output();
     screen = newterm(nullptr, stdout, stdin);
     if (screen != nullptr) {
       set_term(screen);
@@ -856,6 +883,7 @@ std::unique_ptr<Backend> open_terminal_backend(const char* program_name) {
     }
   }
   if (!usable) {
+    release_output();
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "%s: cannot use this terminal (TERM=%s)\n", name, escaped(term ? term : "").c_str());
     return nullptr;
@@ -889,3 +917,13 @@ void leave_kept_screen() {
 }
 
 }  // namespace rf
+
+// Every write() of a program linked with --wrap=write; elsewhere unused.
+extern "C" ssize_t __real_write(int fd, const void* buf, size_t n) __attribute__((weak));
+extern "C" ssize_t __wrap_write(int fd, const void* buf, size_t n) {
+  if (rf::g_held_output != nullptr && fd == STDOUT_FILENO) {
+    rf::g_held_output->append(static_cast<const char*>(buf), n);
+    return static_cast<ssize_t>(n);
+  }
+  return __real_write != nullptr ? __real_write(fd, buf, n) : ::syscall(SYS_write, fd, buf, n);
+}
