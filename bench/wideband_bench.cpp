@@ -44,7 +44,7 @@ void whole_design(benchmark::State& state, const wideband::Design& design) {
   }
 }
 
-// Target: at most 50 us for order 16.
+// Target: at most 10 us for order 16.
 void BM_WholeDesignOrder16Resistive(benchmark::State& state) {
   whole_design(state, design_for(16, 'S', 0, 0));
 }
