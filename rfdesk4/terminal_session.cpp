@@ -60,20 +60,19 @@ int run_child_in_terminal(rf::Console& con, const std::string& path) {
   if (!g_terminal) return 127;
   g_terminal->close();
 
-  // Ctrl-\ belongs to the child while it runs. Ctrl-Z stops both, and on fg
-  // only the child may repaint: curses' own stop handler would draw
-  // rfdesk4's closed screen over the child's.
-  struct sigaction ignore {}, deflt {}, pass {}, old_quit {}, old_tstp {};
+  // Ctrl-\ belongs to the child while it runs. On Ctrl-Z rfdesk4 stops only
+  // once the child has stopped, so the shell's "Stopped" line comes after the
+  // child has given the screen back; on fg only the child may repaint: curses'
+  // own stop handler would draw rfdesk4's closed screen over the child's.
+  struct sigaction ignore {}, pass {}, old_quit {}, old_tstp {};
   struct sigaction old_passed[3] {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  deflt.sa_handler = SIG_DFL;
-  sigemptyset(&deflt.sa_mask);
   pass.sa_sigaction = pass_on_to_child;
   pass.sa_flags = SA_SIGINFO | SA_RESTART;
   sigemptyset(&pass.sa_mask);
   sigaction(SIGQUIT, &ignore, &old_quit);
-  sigaction(SIGTSTP, &deflt, &old_tstp);
+  sigaction(SIGTSTP, &ignore, &old_tstp);
   g_passed_on = 0;
   g_child = 0;
   for (int i = 0; i < 3; ++i) {
@@ -117,7 +116,13 @@ int run_child_in_terminal(rf::Console& con, const std::string& path) {
   if (spawned == 0) {
     if (g_passed_on != 0) ::kill(pid, g_passed_on);
     int ws = 0;
-    while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+    for (;;) {
+      if (waitpid(pid, &ws, WUNTRACED) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (!WIFSTOPPED(ws)) break;
+      ::kill(::getpid(), SIGSTOP);
     }
     status = WIFEXITED(ws) ? WEXITSTATUS(ws) : WIFSIGNALED(ws) ? 128 + WTERMSIG(ws) : 1;
   }
