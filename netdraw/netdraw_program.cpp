@@ -21,6 +21,7 @@ struct Netdraw {
 };
 
 Place start(Netdraw& s) {
+  s.con.expect_graphics();  // the terminal answers while the fonts load
   s.block = rf::take_shared_block();
   // Started by the main program: Ctrl-C and Ctrl-\ give its block back as Esc does.
   if (rf::shared_block_was_handed_over()) s.con.hand_back_on_interrupt(true);

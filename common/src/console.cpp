@@ -255,7 +255,10 @@ void Console::pause(double seconds) {
   }
 }
 
+void Console::expect_graphics() { backend_.expect_graphics(); }
+
 void Console::set_graphics_mode() {
+  backend_.expect_graphics();
   mode_ = DisplayMode::Graphics;
   graphics().clear(0);
   dirty_ = true;

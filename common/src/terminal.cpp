@@ -46,9 +46,11 @@ constexpr int kPollWaitMs = 20;
 constexpr int kEscapeDelayMs = 25;
 // How long the rest of a UTF-8 character may take to arrive.
 constexpr int kUtf8WaitMs = 10;
-// How long the terminal may take to answer the image query; almost every
-// terminal answers within milliseconds, a slow remote link within a second or so.
-constexpr double kReplyWaitSeconds = 2.0;
+// How long the first picture waits for the terminal's answer to the image
+// question, counted from when the question went out. A local terminal answers
+// within it; on a slow link, or from a terminal that never answers, the
+// mosaic comes at once and a better picture follows when the answer does.
+constexpr double kReplyGraceSeconds = 0.001;
 // How long the rest of a begun terminal reply may take.
 constexpr int kReplyRestWaitMs = 200;
 
@@ -439,6 +441,8 @@ class TerminalBackend final : public Backend {
         wtimeout(stdscr, reply ? kReplyRestWaitMs : kEscapeDelayMs);
         continue;
       }
+      if (asking_ && classify_late_reply(after) == LateReply::Complete)
+        take_answer(split_terminal_replies("\x1b" + after));
       for (std::size_t i = after.size(); i > d.used; --i) ungetch(static_cast<unsigned char>(after[i - 1]));
       k = d.kind == AfterEscape::Kind::Escape ? key::escape
           : d.kind == AfterEscape::Kind::Key  ? key_from_char(d.ch)
@@ -661,9 +665,10 @@ class TerminalBackend final : public Backend {
 
   void draw_graphics() {
     if (!form_) {
-      release_output();  // the query's reply must not wait for the held setup
-      form_ = choose_form();
+      expect_graphics();
+      if (asking_) take_replies(asked_at_ + kReplyGraceSeconds);
     }
+    const GraphicsForm form = form_.value_or(GraphicsForm::Symbols);
     // The picture replaces the text page in one write, the clearing included.
     std::string bytes = "\x1b" "7";  // curses keeps its idea of the cursor
     if (!graphics_shown_) {
@@ -672,7 +677,7 @@ class TerminalBackend final : public Backend {
       text_current_ = false;
     }
     GraphicsTarget target;
-    target.form = *form_;
+    target.form = form;
     target.colours = mosaic_colours(traits_, colours_);
     target.cells = mosaic_cells(traits_);
     const CellArea area = graphics_area(cols_, lines_);
@@ -701,42 +706,70 @@ class TerminalBackend final : public Backend {
       clearok(curscr, FALSE);
       clearok(newscr, FALSE);
     }
-    if (*form_ == GraphicsForm::Kitty) g_kitty_images = true;
+    if (form == GraphicsForm::Kitty) g_kitty_images = true;
+    shown_form_ = form;
     graphics_shown_ = true;
     graphics_current_ = true;
   }
 
-  GraphicsForm choose_form() {
-    if (const auto f = graphics_form_from_traits(traits_)) return *f;
-    return ask_image_form();
+ public:
+  // Unless the settings decide it, asks whether the terminal takes kitty
+  // images, then for its primary device attributes, which every terminal
+  // answers, and answers last; sixel terminals list attribute 4. The answer
+  // is taken wherever input is read, so nothing waits for it for long.
+  void expect_graphics() override {
+    if (!g_open || form_ || asking_) return;
+    if (const auto f = graphics_form_from_traits(traits_)) {
+      form_ = *f;
+      return;
+    }
+    // The set-up first: whatever the terminal makes of the question then
+    // lands on the program's screen, which the picture clears.
+    release_output();
+    write_all(STDOUT_FILENO, std::string(kImageQuery) + std::string(kDeviceAttributesQuery));
+    asking_ = true;
+    asked_at_ = monotonic();
   }
 
-  // Asks whether the terminal takes kitty images, then for its primary
-  // device attributes, which every terminal answers and answers last: the
-  // wait ends there, not at a time-out. Sixel terminals list attribute 4.
-  // Keys typed meanwhile are kept for the program.
-  GraphicsForm ask_image_form() {
-    write_all(STDOUT_FILENO, std::string(kImageQuery) + std::string(kDeviceAttributesQuery));
+ private:
+  // Reads what the terminal sends until its answer is in or `until` has
+  // passed. Keys typed meanwhile, and an answer still on its way, go back to
+  // curses in order: the rest of the answer is then taken as a late reply.
+  void take_replies(double until) {
     std::string input;
     TerminalReplies replies;
-    const double give_up = monotonic() + kReplyWaitSeconds;
-    while (!replies.device_attributes && input.size() < 4096) {
-      const double left = give_up - monotonic();
-      if (left <= 0) break;
+    while (!replies.kitty_images && !replies.device_attributes && input.size() < 4096) {
+      const double left = std::max(0.0, until - monotonic());
       pollfd p{STDIN_FILENO, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) break;
+      timespec wait{static_cast<time_t>(left), static_cast<long>((left - static_cast<double>(static_cast<time_t>(left))) * 1e9)};
+      if (::ppoll(&p, 1, &wait, nullptr) <= 0 || !(p.revents & POLLIN)) break;
       char buf[256];
       const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
       if (n <= 0) break;
       input.append(buf, static_cast<std::size_t>(n));
       replies = split_terminal_replies(input);
     }
-    replies = split_terminal_replies(input);
+    std::string replay = replies.typed;
+    if (replies.unfinished != std::string::npos) replay += input.substr(replies.unfinished);
     // ungetch is last in, first out.
-    for (auto it = replies.typed.rbegin(); it != replies.typed.rend(); ++it) ungetch(static_cast<unsigned char>(*it));
-    if (replies.kitty_images) return GraphicsForm::Kitty;
-    if (replies.device_attributes && reply_reports_sixel(*replies.device_attributes)) return GraphicsForm::Sixel;
-    return GraphicsForm::Symbols;
+    for (auto it = replay.rbegin(); it != replay.rend(); ++it) ungetch(static_cast<unsigned char>(*it));
+    take_answer(replies);
+  }
+
+  // The terminal's answer decides the form for good. A picture already up in
+  // the stand-in form is drawn again in the new one.
+  void take_answer(const TerminalReplies& replies) {
+    if (!asking_) return;
+    if (!replies.kitty_images && !replies.device_attributes) return;
+    asking_ = false;
+    form_ = replies.kitty_images ? GraphicsForm::Kitty
+            : reply_reports_sixel(*replies.device_attributes) ? GraphicsForm::Sixel
+                                                               : GraphicsForm::Symbols;
+    if (graphics_shown_ && *form_ != shown_form_ && model_mode_ == DisplayMode::Graphics && !too_small_) {
+      graphics_shown_ = false;  // so the new picture clears the old one
+      graphics_current_ = false;
+      draw();
+    }
   }
 
   // Shows the size request while the terminal is below 80 x 25, and the
@@ -805,7 +838,10 @@ class TerminalBackend final : public Backend {
   int cursor_row_ = 0, cursor_col_ = 0;
   bool printing_noted_ = false;
 
-  std::optional<GraphicsForm> form_;
+  std::optional<GraphicsForm> form_;     // decided: by the settings or the terminal's answer
+  GraphicsForm shown_form_ = GraphicsForm::Symbols;  // ... and the form the picture on screen has
+  bool asking_ = false;                  // the image question is out, unanswered
+  double asked_at_ = 0;
   TerminalTraits traits_ = terminal_traits_from_environment();
 };
 

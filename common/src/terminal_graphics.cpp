@@ -527,6 +527,7 @@ TerminalReplies split_terminal_replies(std::string_view in) {
     }
     // A whole reply, or one cut short by the end of what came.
     const std::string_view reply = in.substr(i, end - i);
+    if (kind == LateReply::Partial) r.unfinished = i;
     if (kind == LateReply::Complete) {
       if (reply.size() > 2 && reply[1] == '_') {
         if (reply.find("i=31") != std::string_view::npos && reply.find(";OK") != std::string_view::npos)

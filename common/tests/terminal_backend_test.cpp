@@ -398,19 +398,22 @@ TEST(TerminalBackend, GraphicsScreenDrawnOnChangeOnly) {
     be->present(scr, fb, rf::DisplayMode::Text);
     link.report(1);
     link.wait_go();
-    fb.clear(1);
-    be->present(scr, fb, rf::DisplayMode::Graphics);
+    be->expect_graphics();  // the question goes out now; the answer comes meanwhile
     link.report(2);
     link.wait_go();
+    fb.clear(1);
     be->present(scr, fb, rf::DisplayMode::Graphics);
     link.report(3);
     link.wait_go();
-    fb.set(320, 175, 14);
     be->present(scr, fb, rf::DisplayMode::Graphics);
     link.report(4);
     link.wait_go();
-    be->present(scr, fb, rf::DisplayMode::Text);
+    fb.set(320, 175, 14);
+    be->present(scr, fb, rf::DisplayMode::Graphics);
     link.report(5);
+    link.wait_go();
+    be->present(scr, fb, rf::DisplayMode::Text);
+    link.report(6);
     return 0;
   });
   s.da1_reply = "\x1b[?62;4;22c";  // a sixel terminal
@@ -418,20 +421,64 @@ TEST(TerminalBackend, GraphicsScreenDrawnOnChangeOnly) {
   s.take_output();
   s.go();
   ASSERT_EQ(s.next_report(), 2);
-  const std::string pic = s.take_output();
-  EXPECT_NE(pic.find("\x1b[c"), std::string::npos) << "asks what the terminal can do";
-  EXPECT_NE(pic.find("\x1bP"), std::string::npos) << "and sends a sixel image";
+  EXPECT_NE(s.take_output().find("\x1b[c"), std::string::npos) << "asks what the terminal can do";
   s.go();
   ASSERT_EQ(s.next_report(), 3);
-  EXPECT_EQ(s.take_output(), "") << "same picture, nothing written";
+  const std::string pic = s.take_output();
+  EXPECT_NE(pic.find("\x1bP"), std::string::npos) << "and sends a sixel image";
+  EXPECT_EQ(pic.find("\xe2\xa0"), std::string::npos) << "without a mosaic first";
   s.go();
   ASSERT_EQ(s.next_report(), 4);
+  EXPECT_EQ(s.take_output(), "") << "same picture, nothing written";
+  s.go();
+  ASSERT_EQ(s.next_report(), 5);
   const std::string again = s.take_output();
   EXPECT_NE(again.find("\x1bP"), std::string::npos) << "a changed picture is sent again";
   EXPECT_EQ(again.find("\x1b[c"), std::string::npos) << "asked once only";
   s.go();
-  ASSERT_EQ(s.next_report(), 5);
+  ASSERT_EQ(s.next_report(), 6);
   EXPECT_NE(s.take_output().find("HELLO"), std::string::npos) << "text page repainted";
+  EXPECT_TRUE(exited_with(s.wait_exit(), 0));
+}
+
+// A terminal that has not answered by the first picture gets the mosaic at
+// once; its answer, whenever it comes, is no key, and a sixel terminal's
+// brings the same page again as an image. Keys typed before it are kept.
+TEST(TerminalBackend, LateImageAnswerRedrawsThePicture) {
+  PtySession s(80, 25, [](const Link& link) {
+    auto be = rf::open_terminal_backend("t");
+    if (!be) return 9;
+    rf::Screen scr;
+    rf::Framebuffer fb;
+    fb.clear(1);
+    fb.set(320, 175, 14);
+    be->present(scr, fb, rf::DisplayMode::Graphics);
+    link.report(1);
+    link.wait_go();
+    // The keys typed meanwhile, then nothing but the answer.
+    std::string keys;
+    while (keys.size() < 2)
+      if (const int k = be->wait_key(); k != 0) keys.push_back(static_cast<char>(k));
+    const double until = be->monotonic() + 0.5;
+    int more = 0;
+    while (be->monotonic() < until) more += be->poll_key() != 0;
+    link.report(keys == "ab" && more == 0 ? 2 : 90 + more);
+    return 0;
+  });
+  s.da1_reply = "";  // the answer is typed by hand, late
+  ASSERT_EQ(s.next_report(), 1);
+  const std::string first = s.take_output();
+  EXPECT_NE(first.find("\x1b[c"), std::string::npos) << "asks";
+  EXPECT_NE(first.find("\xe2\xa0"), std::string::npos) << "the mosaic without waiting";
+  EXPECT_EQ(first.find("\x1bP"), std::string::npos);
+  s.go();
+  s.type("a");
+  s.type("\x1b[?62;4;22c");
+  s.type("b");
+  EXPECT_EQ(s.next_report(), 2) << "the answer read as keys, or keys lost";
+  const std::string redrawn = s.take_output();
+  EXPECT_NE(redrawn.find("\x1b[2J"), std::string::npos) << "the mosaic is cleared";
+  EXPECT_NE(redrawn.find("\x1bP0;1;0q"), std::string::npos) << "and the page drawn as a sixel image";
   EXPECT_TRUE(exited_with(s.wait_exit(), 0));
 }
 

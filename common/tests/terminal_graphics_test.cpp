@@ -516,30 +516,34 @@ TEST(TerminalGraphics, AreaKeepsTheScreenShape) {
 namespace {
 
 TEST(TerminalGraphics, RepliesAreToldFromTypedKeys) {
+  constexpr std::size_t kNone = std::string::npos;
   struct Case {
     const char* what;
     std::string input;
     bool kitty;
     std::optional<std::string> da;
     std::string typed;
+    std::size_t unfinished;  // where a reply still on its way starts
   };
   const Case cases[] = {
-      {"xterm -ti vt340", "\x1b[?62;4;6;22c", false, "\x1b[?62;4;6;22c", ""},
-      {"kitty answers both", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", true, "\x1b[?62;c", ""},
-      {"image error, then attributes", "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\\x1b[?1;2c", false, "\x1b[?1;2c", ""},
-      {"keys around the replies", "a\r\x1b[?1;2cq", false, "\x1b[?1;2c", "a\rq"},
-      {"a cursor key before", "\x1b[A\x1b[?1;2c", false, "\x1b[?1;2c", "\x1b[A"},
-      {"a lone Escape at the end", "\x1b[?1;2c\x1b", false, "\x1b[?1;2c", "\x1b"},
-      {"Escape and [ at the end", "\x1b[", false, std::nullopt, "\x1b["},
-      {"no answer yet, a key", "x", false, std::nullopt, "x"},
-      {"a reply cut short is no key", "\x1b[?62;4", false, std::nullopt, ""},
-      {"an unfinished image reply", "\x1b_Gi=31;O", false, std::nullopt, ""},
+      {"xterm -ti vt340", "\x1b[?62;4;6;22c", false, "\x1b[?62;4;6;22c", "", kNone},
+      {"kitty answers both", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", true, "\x1b[?62;c", "", kNone},
+      {"image error, then attributes", "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\\x1b[?1;2c", false, "\x1b[?1;2c", "", kNone},
+      {"keys around the replies", "a\r\x1b[?1;2cq", false, "\x1b[?1;2c", "a\rq", kNone},
+      {"a cursor key before", "\x1b[A\x1b[?1;2c", false, "\x1b[?1;2c", "\x1b[A", kNone},
+      {"a lone Escape at the end", "\x1b[?1;2c\x1b", false, "\x1b[?1;2c", "\x1b", kNone},
+      {"Escape and [ at the end", "\x1b[", false, std::nullopt, "\x1b[", kNone},
+      {"no answer yet, a key", "x", false, std::nullopt, "x", kNone},
+      {"a reply cut short is no key", "\x1b[?62;4", false, std::nullopt, "", 0},
+      {"an unfinished image reply", "\x1b_Gi=31;O", false, std::nullopt, "", 0},
+      {"a key, the image answer, attributes on the way", "q\x1b_Gi=31;OK\x1b\\\x1b[?6", true, std::nullopt, "q", 13},
   };
   for (const auto& c : cases) {
     const rf::TerminalReplies r = rf::split_terminal_replies(c.input);
     EXPECT_EQ(r.kitty_images, c.kitty) << c.what;
     EXPECT_EQ(r.device_attributes, c.da) << c.what;
     EXPECT_EQ(r.typed, c.typed) << c.what;
+    EXPECT_EQ(r.unfinished, c.unfinished) << c.what;
   }
 }
 

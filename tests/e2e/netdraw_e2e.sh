@@ -138,10 +138,12 @@ for seq in (b"\x1b[?1049l", b"\x1b[?1047l", b"\x1b[?47l"):
     assert seq not in log, "%r written between the programs" % seq
 PY
 
-# A terminal on a slow link answers the image query late, once inside the
-# wait and once after it: neither answer may read as Esc.
-for delay in 1 3; do
-  python3 "$here/slow_terminal.py" "$delay" "$bin/netdraw" || fail "a reply after $delay s left the page"
+# A terminal on a slow link answers the image query late, or never: the page
+# comes at once in the mosaic, a late answer never reads as Esc, and a sixel
+# terminal's answer brings the page again as an image.
+for answer in "plain 1" "plain 3" "sixel 0.3" "none 1"; do
+  set -- $answer
+  python3 "$here/slow_terminal.py" --answer "$1" "$2" "$bin/netdraw" || fail "a $1 reply after $2 s"
 done
 
 # Without the main program: one line says so, a key ends the run.

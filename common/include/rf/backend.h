@@ -39,6 +39,9 @@ class Backend {
   // On: Ctrl-C and Ctrl-\ no longer end the program but arrive from
   // poll_key as key::interrupt. Off (the start): they end it.
   virtual void hand_back_on_interrupt(bool) {}
+  // The graphics screen is coming: a back end that has to ask the terminal
+  // how to show a picture asks now, so the answer is in by the first picture.
+  virtual void expect_graphics() {}
 };
 
 }  // namespace rf

@@ -105,6 +105,9 @@ class Console {
 
   // --- graphics screen -----------------------------------------------------
   void set_graphics_mode();       // clears the framebuffer to black
+  // Said as early as possible by a program that starts on the graphics
+  // screen: the terminal's answer on how to show it then overlaps the work.
+  void expect_graphics();
   void set_text_mode();           // clears the text screen
   DisplayMode mode() const { return mode_; }
   // The graphics screen, made on first use: a text program never pays for it.

@@ -94,6 +94,9 @@ struct TerminalReplies {
   bool kitty_images = false;
   std::optional<std::string> device_attributes;
   std::string typed;
+  // Where a reply begun at the end of the input starts, if one is still
+  // coming; npos when none.
+  std::size_t unfinished = std::string::npos;
 };
 TerminalReplies split_terminal_replies(std::string_view input);
 
