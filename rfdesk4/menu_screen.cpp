@@ -47,8 +47,10 @@ void draw_menu(rf::Console& con, const Rfdesk& r) {
   const std::string part = r.block.text(rf::SharedBlock::part_number);
   if (!part.empty()) {
     con.color(15, 1);
-    con.print_at(23, 3, "Last device: " + part + "   file: " + r.block.text(rf::SharedBlock::file_name) +
-                            "   f =" + rf::plain_screen(r.block.single(rf::SharedBlock::frequency)) + "MHz");
+    // One row, whatever the device file held: the rows below stay the menu's.
+    con.print_at(23, 3, fit("Last device: " + part + "   file: " + r.block.text(rf::SharedBlock::file_name) +
+                                "   f =" + rf::plain_screen(r.block.single(rf::SharedBlock::frequency)) + "MHz",
+                            rf::kCols - 2));
   }
 }
 

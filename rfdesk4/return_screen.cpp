@@ -44,11 +44,6 @@ std::string label(const std::string& text, std::size_t width) {
 constexpr int kValueColumn = 24;
 constexpr std::size_t kValueWidth = rf::kCols - kValueColumn + 1;
 
-// Cuts a text to width, the cut marked.
-std::string fit(const std::string& text, std::size_t width) {
-  return text.size() <= width ? text : text.substr(0, width - 1) + '~';
-}
-
 // Writes a value at row, over two rows when it needs them; the next free row.
 int print_value(rf::Console& con, int row, const std::string& value) {
   const std::string shown = fit(value, 2 * kValueWidth);

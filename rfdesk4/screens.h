@@ -9,6 +9,11 @@
 
 namespace rfdesk4 {
 
+// The text cut to width characters, the cut marked with a ~.
+inline std::string fit(const std::string& text, std::size_t width) {
+  return text.size() <= width ? text : text.substr(0, width - 1) + '~';
+}
+
 struct Rfdesk {
   rf::SharedBlock block;
   std::string message;  // a line for the menu (a program that could not start)

@@ -238,3 +238,24 @@ TEST_F(Rfdesk4, ReturnScreenReportsAnUnreadableDeviceFile) {
   EXPECT_NE(mcon.screen().row_text(23).find("Last device: BFR91   file: GONE"), std::string::npos)
       << mcon.screen().dump();
 }
+
+// However long the part number a device file held, the menu's last-device
+// line keeps to its row.
+TEST_F(Rfdesk4, LastDeviceLineKeepsToItsRow) {
+  auto menu_rows = [](const std::string& part) {
+    rf::SharedBlock blk;
+    blk.set_text(rf::SharedBlock::part_number, part);
+    blk.set_text(rf::SharedBlock::file_name, "BFR91");
+    rf::hand_over_shared_block(blk);
+    rf::HeadlessBackend mb({"x"});
+    rf::Console mcon(mb);
+    EXPECT_EQ(rf::run_program(mcon, rfdesk4_main).kind, Kind::ScriptEnded);
+    return std::vector<std::string>{mcon.screen().row_text(23), mcon.screen().row_text(24),
+                                    mcon.screen().row_text(25)};
+  };
+  const auto short_part = menu_rows("BFR91");
+  const auto long_part = menu_rows(std::string(150, 'P'));
+  EXPECT_EQ(long_part[0].substr(2, 13 + 65), "Last device: " + std::string(64, 'P') + "~") << long_part[0];
+  EXPECT_EQ(long_part[1], short_part[1]);
+  EXPECT_EQ(long_part[2], short_part[2]);
+}
