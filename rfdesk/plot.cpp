@@ -138,10 +138,14 @@ void show_in_terminal(const Network& net, const std::vector<Response>& rs) {
   const rf::CellArea area = rf::graphics_area(cols, rows);
   target.cols = area.cols;
   target.rows = area.rows;
+  // A mosaic or a kitty image covers every row it is given (sixel and iTerm
+  // stop a row short): one row is kept for the shell's prompt after it.
+  if ((target.form == rf::GraphicsForm::Symbols || target.form == rf::GraphicsForm::Kitty) && target.rows >= rows)
+    target.rows = std::max(1, rows - 1);
   // The picture is drawn from the top left: new lines first push what is on
   // the screen up into the scrollback, and the cursor ends below the picture.
   terminal_pictures().push_back(std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H" +
-                                rf::render_graphics(fb, target) + "\x1b[0m\x1b[" + std::to_string(area.rows + 1) +
+                                rf::render_graphics(fb, target) + "\x1b[0m\x1b[" + std::to_string(target.rows + 1) +
                                 ";1H");
 }
 
