@@ -61,6 +61,28 @@ BENCHMARK(BM_Sixel160x50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Kitty80x25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Iterm80x25)->Unit(benchmark::kMillisecond);
 
+// The pieces every picture is made of: the background, and the ink-keeping
+// fit at the sizes of a sixel image of 80 x 24 cells of 6 x 13 and 10 x 20,
+// and of a braille mosaic of 80 x 25.
+void BM_BackgroundColour(benchmark::State& state) {
+  const rf::Framebuffer fb = schematic_page();
+  for (auto _ : state) benchmark::DoNotOptimize(rf::background_colour(fb));
+}
+void ink(benchmark::State& state, bool fill, int w, int h) {
+  const rf::Framebuffer fb = schematic_page();
+  for (auto _ : state) {
+    const rf::IndexImage img = fill ? rf::ink_filled(fb, w, h) : rf::ink_scaled(fb, w, h);
+    benchmark::DoNotOptimize(img.pixels.data());
+  }
+}
+void BM_InkScaled480x312(benchmark::State& s) { ink(s, false, 480, 312); }
+void BM_InkScaled800x480(benchmark::State& s) { ink(s, false, 800, 480); }
+void BM_InkFilled160x100(benchmark::State& s) { ink(s, true, 160, 100); }
+BENCHMARK(BM_BackgroundColour)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InkScaled480x312)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InkScaled800x480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InkFilled160x100)->Unit(benchmark::kMicrosecond);
+
 // A full screen of box drawing and text, as the printer spool and dumps convert it.
 void BM_Cp437ToUtf8Page(benchmark::State& state) {
   std::string page;

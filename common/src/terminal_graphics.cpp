@@ -54,61 +54,105 @@ std::vector<std::uint8_t> rgba_of(const IndexImage& img) {
   return out;
 }
 
+void append_number(std::string& out, int v) {
+  char digits[12];
+  char* p = digits + sizeof digits;
+  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  do {
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (v < 0) *--p = '-';
+  out.append(p, static_cast<std::size_t>(digits + sizeof digits - p));
+}
+
 // One run of a sixel character, counted when that is shorter.
 void append_sixel_run(std::string& out, char c, int n) {
   if (n > 3) {
     out += '!';
-    out += std::to_string(n);
+    append_number(out, n);
     out += c;
   } else {
     out.append(static_cast<std::size_t>(n), c);
   }
 }
 
-// A sixel image of the framebuffer scaled to w x h (h whole bands of six),
-// with the sixteen colour registers holding the palette itself. Written here
-// rather than by chafa 1.12, whose generated palette blends the few pixels of
-// a colour into a neighbour when one colour fills most of the page (cyan
-// labels on the blue field came out pale green). Sixteen registers also suit
-// a terminal that has no more.
-std::string sixel_image(const Framebuffer& fb, int w, int h) {
-  const std::vector<std::uint8_t> idx = ink_scaled(fb, w, h).pixels;
-  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ";" + std::to_string(h);
-  auto percent = [](int v) { return std::to_string((v * 100 + 127) / 255); };
+// A sixel image of the picture (h whole bands of six), with the sixteen
+// colour registers holding the palette itself. Written here rather than by
+// chafa 1.12, whose generated palette blends the few pixels of a colour into
+// a neighbour when one colour fills most of the page (cyan labels on the blue
+// field came out pale green). Sixteen registers also suit a terminal that has
+// no more.
+std::string sixel_image(const IndexImage& img) {
+  const int w = img.width, h = img.height;
+  std::string out;
+  out.reserve(static_cast<std::size_t>(w) * 8 + 4096);
+  out += "\x1bP0;1;0q\"1;1;";
+  append_number(out, w);
+  out += ';';
+  append_number(out, h);
+  auto percent = [](int v) { return (v * 100 + 127) / 255; };
   for (int c = 0; c < 16; ++c) {
     const Rgb& p = kPalette[static_cast<std::size_t>(c)];
-    out += "#" + std::to_string(c) + ";2;" + percent(p.r) + ";" + percent(p.g) + ";" + percent(p.b);
+    out += '#';
+    append_number(out, c);
+    out += ";2;";
+    append_number(out, percent(p.r));
+    out += ';';
+    append_number(out, percent(p.g));
+    out += ';';
+    append_number(out, percent(p.b));
   }
-  std::vector<std::uint8_t> bits(static_cast<std::size_t>(w));
+  // The sixel bits of every colour of a band, built in one pass over it.
+  const auto wz = static_cast<std::size_t>(w);
+  std::vector<std::uint8_t> bits(16 * wz, 0), one_colour(wz);
   for (int top = 0; top < h; top += 6) {
     const int band_rows = std::min(6, h - top);
-    const std::uint8_t* band = &idx[static_cast<std::size_t>(top) * static_cast<std::size_t>(w)];
-    std::array<bool, 16> present{};
-    for (int i = 0; i < band_rows * w; ++i) present[band[i]] = true;
+    const std::uint8_t* band = &img.pixels[static_cast<std::size_t>(top) * wz];
+    std::array<int, 16> end{};  // one past the last column holding the colour
+    // Most columns of a band hold one colour: marked first, all at once.
+    for (int x = 0; x < w; ++x) one_colour[static_cast<std::size_t>(x)] = 1;
+    for (int b = 1; b < band_rows; ++b) {
+      const std::uint8_t* row = band + static_cast<std::size_t>(b) * wz;
+      for (int x = 0; x < w; ++x) one_colour[static_cast<std::size_t>(x)] &= row[x] == band[x];
+    }
+    const auto full = static_cast<std::uint8_t>((1 << band_rows) - 1);
+    for (int x = 0; x < w; ++x) {
+      const auto xz = static_cast<std::size_t>(x);
+      if (one_colour[xz]) {
+        const std::uint8_t c = band[xz];
+        bits[c * wz + xz] = full;
+        end[c] = x + 1;
+        continue;
+      }
+      for (int b = 0; b < band_rows; ++b) {
+        const std::uint8_t c = band[static_cast<std::size_t>(b) * wz + xz];
+        bits[c * wz + xz] |= static_cast<std::uint8_t>(1 << b);
+        end[c] = x + 1;
+      }
+    }
     bool first = true;
     for (int c = 0; c < 16; ++c) {
-      if (!present[static_cast<std::size_t>(c)]) continue;
-      std::fill(bits.begin(), bits.end(), std::uint8_t{0});
-      int end = 0;
-      for (int b = 0; b < band_rows; ++b) {
-        const std::uint8_t* row = band + static_cast<std::ptrdiff_t>(b) * w;
-        for (int x = 0; x < w; ++x)
-          if (row[x] == c) {
-            bits[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(bits[static_cast<std::size_t>(x)] | (1 << b));
-            end = std::max(end, x + 1);
-          }
-      }
+      const int stop = end[static_cast<std::size_t>(c)];
+      if (stop == 0) continue;
       if (!first) out += '$';  // back to the band's start for the next colour
       first = false;
       out += '#';
-      out += std::to_string(c);
-      for (int x = 0; x < end;) {
-        const std::uint8_t v = bits[static_cast<std::size_t>(x)];
+      append_number(out, c);
+      std::uint8_t* cb = &bits[static_cast<std::size_t>(c) * wz];
+      for (int x = 0; x < stop;) {
+        const std::uint8_t v = cb[x];
         int n = 1;
-        while (x + n < end && bits[static_cast<std::size_t>(x + n)] == v) ++n;
+        const std::uint64_t same = v * 0x0101010101010101ull;
+        for (std::uint64_t next; x + n + 8 <= stop; n += 8) {
+          std::memcpy(&next, cb + x + n, 8);
+          if (next != same) break;
+        }
+        while (x + n < stop && cb[x + n] == v) ++n;
         append_sixel_run(out, static_cast<char>('?' + v), n);
         x += n;
       }
+      std::memset(cb, 0, static_cast<std::size_t>(stop));
     }
     if (top + 6 < h) out += '-';
   }
@@ -128,9 +172,9 @@ ChafaPixelMode pixel_mode(GraphicsForm f) {
 
 void append_cursor_to(std::string& out, int row, int col) {
   out += "\x1b[";
-  out += std::to_string(row);
+  append_number(out, row);
   out += ';';
-  out += std::to_string(col);
+  append_number(out, col);
   out += 'H';
 }
 
@@ -260,17 +304,43 @@ std::string sgr_colour(MosaicColours colours, int c, bool background) {
   return "0";
 }
 
+IndexImage ink_fitted(const Framebuffer& fb, int w, int h, bool fill, std::uint8_t bg, bool erase_captions);
+
+// A character as its UTF-8 bytes.
+struct Utf8 {
+  std::array<char, 4> bytes{};
+  std::uint8_t size = 0;
+};
+Utf8 utf8_of(char32_t cp) {
+  std::string s;
+  append_utf8(s, cp);
+  Utf8 u;
+  u.size = static_cast<std::uint8_t>(std::min<std::size_t>(s.size(), 4));
+  std::copy_n(s.begin(), u.size, u.bytes.begin());
+  return u;
+}
+
+// The characters of every dot pattern of a kind of cell.
+const std::array<Utf8, 256>& cell_glyphs(MosaicCells cells) {
+  static const auto tables = [] {
+    std::array<std::array<Utf8, 256>, 4> t{};
+    for (const MosaicCells k : {MosaicCells::Braille, MosaicCells::Sextants, MosaicCells::Quadrants, MosaicCells::Halves}) {
+      const DotGrid g = dot_grid(k);
+      for (unsigned bits = 0; bits < (1u << (g.across * g.down)); ++bits)
+        t[static_cast<std::size_t>(k)][bits] = utf8_of(cell_glyph(k, bits));
+    }
+    return t;
+  }();
+  return tables[static_cast<std::size_t>(cells)];
+}
+
 // The line art in character cells of dots, each dot inked by the rule of
 // ink_scaled, and the captions written over it as text.
 std::string mosaic(const Framebuffer& fb, const GraphicsTarget& target, int cols, int rows) {
   const std::uint8_t bg = background_colour(fb);
-  // The captions are written as text, so their pixels leave the line art.
-  Framebuffer art = fb;
-  for (const TextMark& t : fb.texts)
-    for (int y = std::max(0, t.y); y < std::min(kGraphicsHeight, t.y + t.height); ++y)
-      for (int x = std::max(0, t.x); x < std::min(kGraphicsWidth, t.x + t.width); ++x) art.set(x, y, bg);
   const DotGrid g = dot_grid(target.cells);
-  const IndexImage dots = ink_filled(art, cols * g.across, rows * g.down);
+  // The captions are written as text, so their pixels leave the line art.
+  const IndexImage dots = ink_fitted(fb, cols * g.across, rows * g.down, true, bg, true);
 
   // The text cells: each caption from the cell of its left edge and its
   // middle height, moved left where it would run off the area.
@@ -287,39 +357,57 @@ std::string mosaic(const Framebuffer& fb, const GraphicsTarget& target, int cols
     }
   }
 
+  // The colour change before a cell in each foreground, made on first use.
+  std::array<std::string, 16> sgr;
+  const std::string sgr_bg = sgr_colour(target.colours, bg, true);
+  const std::array<Utf8, 256>& glyphs = cell_glyphs(target.cells);
+
   std::string out;
   out.reserve(static_cast<std::size_t>(cols * rows) * 6);
+  const auto dots_width = static_cast<std::size_t>(dots.width);
   for (int r = 0; r < rows; ++r) {
     append_cursor_to(out, r + 1, 1);
-    int fg_now = -1, bg_now = -1;
+    const std::uint8_t* dot_rows = &dots.pixels[static_cast<std::size_t>(r * g.down) * dots_width];
+    int fg_now = -1;
     for (int c = 0; c < cols; ++c) {
       const auto k = static_cast<std::size_t>(r * cols + c);
       int fg = bg;
-      char32_t ch = U' ';
+      const Utf8* glyph = &glyphs[0];
+      Utf8 text;
       if (text_colour[k] >= 0) {
         fg = text_colour[k];
-        ch = text_char[k];
+        text = utf8_of(text_char[k]);
+        glyph = &text;
       } else {
-        std::array<int, 16> count{};
+        const std::uint8_t* cell = dot_rows + static_cast<std::size_t>(c * g.across);
         unsigned bits = 0;
         for (int j = 0; j < g.down; ++j)
-          for (int i = 0; i < g.across; ++i) {
-            const std::uint8_t d = dots.at(c * g.across + i, r * g.down + j);
-            if (d == bg) continue;
-            bits |= 1u << (j * g.across + i);
-            ++count[d];
-          }
+          for (int i = 0; i < g.across; ++i)
+            if (cell[static_cast<std::size_t>(j) * dots_width + static_cast<std::size_t>(i)] != bg)
+              bits |= 1u << (j * g.across + i);
         if (bits != 0) {
-          fg = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-          ch = cell_glyph(target.cells, bits);
+          std::array<int, 16> count{};
+          for (int j = 0; j < g.down; ++j)
+            for (int i = 0; i < g.across; ++i) {
+              const std::uint8_t d = cell[static_cast<std::size_t>(j) * dots_width + static_cast<std::size_t>(i)];
+              if (d != bg) ++count[d];
+            }
+          int best = 0;
+          for (int n = 0; n < 16; ++n)
+            if (count[static_cast<std::size_t>(n)] > best) {
+              best = count[static_cast<std::size_t>(n)];
+              fg = n;
+            }
+          glyph = &glyphs[bits];
         }
       }
-      if (fg != fg_now || bg != bg_now) {
-        out += "\x1b[0;" + sgr_colour(target.colours, fg, false) + ";" + sgr_colour(target.colours, bg, true) + "m";
+      if (fg != fg_now) {
+        std::string& change = sgr[static_cast<std::size_t>(fg)];
+        if (change.empty()) change = "\x1b[0;" + sgr_colour(target.colours, fg, false) + ";" + sgr_bg + "m";
+        out += change;
         fg_now = fg;
-        bg_now = bg;
       }
-      append_utf8(out, ch);
+      out.append(glyph->bytes.data(), glyph->size);
     }
   }
   out += "\x1b[0m";
@@ -331,44 +419,143 @@ bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(
 }  // namespace
 
 std::uint8_t background_colour(const Framebuffer& fb) {
-  std::array<int, 16> count{};
-  for (const std::uint8_t c : fb.pixels) ++count[c & 15];
+  const std::uint8_t* p = fb.pixels.data();
+  constexpr std::size_t n = std::tuple_size_v<decltype(fb.pixels)>;
+  // A page is mostly its background: guess it from a sample, and when it
+  // holds more than half of all pixels, no other colour can be commoner.
+  std::array<int, 16> seen{};
+  for (std::size_t i = 0; i < n; i += 61) ++seen[p[i] & 15];
+  const auto guess = static_cast<std::uint8_t>(std::max_element(seen.begin(), seen.end()) - seen.begin());
+  std::size_t same = 0;
+  for (std::size_t row = 0; row < n; row += kGraphicsWidth) {
+    unsigned in_row = 0;
+    for (std::size_t i = row; i < row + kGraphicsWidth; ++i) in_row += (p[i] & 15) == guess;
+    same += in_row;
+  }
+  if (same > n / 2) return guess;
+  std::array<std::size_t, 16> count{};
+  for (std::size_t i = 0; i < n; ++i) ++count[p[i] & 15];
   return static_cast<std::uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
 }
 
 namespace {
 
-IndexImage ink_fitted(const Framebuffer& fb, int w, int h, bool fill) {
+// The commonest colour other than bg in the box of columns sx of n rows, or
+// bg when it holds no other; a box of one pixel shows that pixel.
+std::uint8_t box_ink(const std::uint8_t* const* rows, int n, Span sx, std::uint8_t bg) {
+  if (n == 1 && sx.last - sx.first == 1) return rows[0][sx.first] & 15;
+  std::array<int, 16> count{};
+  for (int k = 0; k < n; ++k)
+    for (int x = sx.first; x < sx.last; ++x) ++count[rows[k][x] & 15];
+  count[bg] = 0;
+  std::uint8_t c = bg;
+  int best = 0;
+  for (int m = 0; m < 16; ++m)
+    if (count[static_cast<std::size_t>(m)] > best) {
+      best = count[static_cast<std::size_t>(m)];
+      c = static_cast<std::uint8_t>(m);
+    }
+  return c;
+}
+
+// The rule of ink_scaled and ink_filled, on the background bg. With
+// erase_captions the boxes of the framebuffer's texts read as background.
+IndexImage ink_fitted(const Framebuffer& fb, int w, int h, bool fill, std::uint8_t bg, bool erase_captions) {
+  constexpr int kW = kGraphicsWidth, kH = kGraphicsHeight;
   IndexImage img;
   img.width = std::max(1, w);
   img.height = std::max(1, h);
-  const std::uint8_t bg = background_colour(fb);
-  const bool shrink_x = img.width < kGraphicsWidth, shrink_y = img.height < kGraphicsHeight;
+  const bool shrink_x = img.width < kW, shrink_y = img.height < kH;
   int grow = 1;
-  if (!shrink_x && !shrink_y) grow = std::min(img.width / kGraphicsWidth, img.height / kGraphicsHeight);
+  if (!shrink_x && !shrink_y) grow = std::min(img.width / kW, img.height / kH);
   if (fill) grow = 0;
-  const std::vector<Span> xs = axis_spans(kGraphicsWidth, img.width, grow);
-  const std::vector<Span> ys = axis_spans(kGraphicsHeight, img.height, grow);
-  img.pixels.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height), bg);
-  std::uint8_t* out = img.pixels.data();
-  for (const Span& sy : ys) {
-    for (const Span& sx : xs) {
-      std::uint8_t c = bg;
-      if (sx.last - sx.first == 1 && sy.last - sy.first == 1) {
-        c = fb.get(sx.first, sy.first) & 15;
-      } else if (sx.last > sx.first && sy.last > sy.first) {
-        std::array<int, 16> count{};
-        for (int y = sy.first; y < sy.last; ++y)
-          for (int x = sx.first; x < sx.last; ++x) ++count[fb.get(x, y) & 15];
-        count[bg] = 0;
-        int best = 0;
-        for (int k = 0; k < 16; ++k)
-          if (count[static_cast<std::size_t>(k)] > best) {
-            best = count[static_cast<std::size_t>(k)];
-            c = static_cast<std::uint8_t>(k);
-          }
+  const std::vector<Span> xs = axis_spans(kW, img.width, grow);
+  const std::vector<Span> ys = axis_spans(kH, img.height, grow);
+  const auto out_w = static_cast<std::size_t>(img.width);
+  img.pixels.assign(out_w * static_cast<std::size_t>(img.height), bg);
+
+  // The rows a caption's box crosses, read through a copy with the box erased.
+  std::vector<std::uint8_t> erased_row;
+  if (erase_captions && !fb.texts.empty()) {
+    erased_row.assign(kH, 0);
+    for (const TextMark& t : fb.texts)
+      for (int y = std::max(0, t.y); y < std::min(kH, t.y + t.height); ++y)
+        if (std::max(0, t.x) < std::min(kW, t.x + t.width)) erased_row[static_cast<std::size_t>(y)] = 1;
+  }
+  std::vector<std::uint8_t> scratch;
+  std::vector<const std::uint8_t*> rows;
+
+  // The output columns whose boxes hold each source column.
+  std::vector<int> out_first(kW, 0), out_last(kW, 0);
+  for (int ox = img.width - 1; ox >= 0; --ox)
+    for (int x = xs[static_cast<std::size_t>(ox)].first; x < xs[static_cast<std::size_t>(ox)].last; ++x) {
+      if (out_last[static_cast<std::size_t>(x)] == 0) out_last[static_cast<std::size_t>(x)] = ox + 1;
+      out_first[static_cast<std::size_t>(x)] = ox;
+    }
+
+  // Copied column for column when the picture is centred at its own width.
+  const bool x_copy = !fill && grow == 1 && img.width >= kW;
+  const int x_offset = (img.width - kW) / 2;
+  const bool x_single = img.width >= kW;  // no box is wider than a pixel
+  std::array<std::uint8_t, kW> ink{};     // columns not background in some row of the box
+  for (int oy = 0; oy < img.height; ++oy) {
+    const Span sy = ys[static_cast<std::size_t>(oy)];
+    if (sy.last <= sy.first) continue;  // the margin
+    std::uint8_t* dst = &img.pixels[static_cast<std::size_t>(oy) * out_w];
+    if (oy > 0 && ys[static_cast<std::size_t>(oy - 1)].first == sy.first &&
+        ys[static_cast<std::size_t>(oy - 1)].last == sy.last) {
+      std::memcpy(dst, dst - out_w, out_w);
+      continue;
+    }
+    const int n = sy.last - sy.first;
+    rows.resize(static_cast<std::size_t>(n));
+    if (!erased_row.empty() && scratch.size() < static_cast<std::size_t>(n) * kW)
+      scratch.resize(static_cast<std::size_t>(n) * kW);
+    for (int k = 0; k < n; ++k) {
+      const int y = sy.first + k;
+      const std::uint8_t* src = &fb.pixels[static_cast<std::size_t>(y) * kW];
+      if (!erased_row.empty() && erased_row[static_cast<std::size_t>(y)]) {
+        std::uint8_t* copy = &scratch[static_cast<std::size_t>(k) * kW];
+        std::memcpy(copy, src, kW);
+        for (const TextMark& t : fb.texts)
+          if (y >= t.y && y < t.y + t.height)
+            for (int x = std::max(0, t.x); x < std::min(kW, t.x + t.width); ++x) copy[x] = bg;
+        src = copy;
       }
-      *out++ = c;
+      rows[static_cast<std::size_t>(k)] = src;
+    }
+
+    if (n == 1 && x_single) {
+      const std::uint8_t* src = rows[0];
+      if (x_copy) {
+        for (int x = 0; x < kW; ++x) dst[x_offset + x] = src[x] & 15;
+      } else {
+        for (std::size_t ox = 0; ox < out_w; ++ox)
+          if (xs[ox].last > xs[ox].first) dst[ox] = src[xs[ox].first] & 15;
+      }
+      continue;
+    }
+
+    // Boxes that hold background alone stay background: only those with a
+    // column of ink are counted, found a word of columns at a time.
+    for (int x = 0; x < kW; ++x) ink[static_cast<std::size_t>(x)] = rows[0][x] != bg;
+    for (int k = 1; k < n; ++k) {
+      const std::uint8_t* src = rows[static_cast<std::size_t>(k)];
+      for (int x = 0; x < kW; ++x) ink[static_cast<std::size_t>(x)] |= src[x] != bg;
+    }
+    int done = 0;  // output columns before this one are finished
+    for (int word = 0; word < kW; word += 8) {
+      std::uint64_t flags;
+      std::memcpy(&flags, &ink[static_cast<std::size_t>(word)], 8);
+      while (flags != 0) {
+        const int x = word + __builtin_ctzll(flags) / 8;
+        flags &= ~(std::uint64_t{0xFF} << (x - word) * 8);
+        for (int ox = std::max(done, out_first[static_cast<std::size_t>(x)]);
+             ox < out_last[static_cast<std::size_t>(x)]; ++ox) {
+          dst[ox] = box_ink(rows.data(), n, xs[static_cast<std::size_t>(ox)], bg);
+          done = ox + 1;
+        }
+      }
     }
   }
   return img;
@@ -376,8 +563,12 @@ IndexImage ink_fitted(const Framebuffer& fb, int w, int h, bool fill) {
 
 }  // namespace
 
-IndexImage ink_scaled(const Framebuffer& fb, int w, int h) { return ink_fitted(fb, w, h, false); }
-IndexImage ink_filled(const Framebuffer& fb, int w, int h) { return ink_fitted(fb, w, h, true); }
+IndexImage ink_scaled(const Framebuffer& fb, int w, int h) {
+  return ink_fitted(fb, w, h, false, background_colour(fb), false);
+}
+IndexImage ink_filled(const Framebuffer& fb, int w, int h) {
+  return ink_fitted(fb, w, h, true, background_colour(fb), false);
+}
 
 
 std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target) {
@@ -403,7 +594,7 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
       img_h = std::max(6, img_h - img_h % 6);  // whole sixel bands
       std::string out;
       append_cursor_to(out, 1, 1);
-      out += sixel_image(fb, img_w, img_h);
+      out += sixel_image(ink_scaled(fb, img_w, img_h));
       return out;
     }
     case GraphicsForm::Kitty: {
