@@ -1,5 +1,5 @@
 # The font kit reads Windows raster fonts through FreeType; the graphics screen
-# is written out as PNG through libpng.
+# is written out as PNG through libpng, to files and to kitty and iTerm.
 include_guard(GLOBAL)
 find_package(Freetype REQUIRED)
 find_package(PNG REQUIRED)

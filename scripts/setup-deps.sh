@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the suite needs to build and test.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libncurses-dev libchafa-dev libfreetype-dev libpng-dev
-          libglib2.0-dev libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev tmux
+packages=(build-essential cmake pkg-config libncurses-dev libfreetype-dev libpng-dev
+          libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev tmux
           scdoc man-db dpkg-dev libcli11-dev nlohmann-json3-dev libplplot-dev ngspice python3-scikit-rf)
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,7 @@
 
 #include "rf/cp437.h"
 
-#include <chafa.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -41,19 +41,6 @@ std::vector<Span> axis_spans(int source, int out, int grow) {
   return spans;
 }
 
-std::vector<std::uint8_t> rgba_of(const IndexImage& img) {
-  std::vector<std::uint8_t> out(img.pixels.size() * 4);
-  std::uint8_t* p = out.data();
-  for (const std::uint8_t c : img.pixels) {
-    const Rgb& rgb = kPalette[c & 15];
-    *p++ = rgb.r;
-    *p++ = rgb.g;
-    *p++ = rgb.b;
-    *p++ = 255;
-  }
-  return out;
-}
-
 void append_number(std::string& out, int v) {
   char digits[12];
   char* p = digits + sizeof digits;
@@ -78,11 +65,10 @@ void append_sixel_run(std::string& out, char c, int n) {
 }
 
 // A sixel image of the picture (h whole bands of six), with the sixteen
-// colour registers holding the palette itself. Written here rather than by
-// chafa 1.12, whose generated palette blends the few pixels of a colour into
-// a neighbour when one colour fills most of the page (cyan labels on the blue
-// field came out pale green). Sixteen registers also suit a terminal that has
-// no more.
+// colour registers holding the palette itself: a colour of a few pixels keeps
+// its own value however much of the page another colour fills (a generated
+// palette blends cyan labels on the blue field into pale green). Sixteen
+// registers also suit a terminal that has no more.
 std::string sixel_image(const IndexImage& img) {
   const int w = img.width, h = img.height;
   std::string out;
@@ -160,34 +146,12 @@ std::string sixel_image(const IndexImage& img) {
   return out;
 }
 
-ChafaPixelMode pixel_mode(GraphicsForm f) {
-  switch (f) {
-    case GraphicsForm::Symbols: return CHAFA_PIXEL_MODE_SYMBOLS;
-    case GraphicsForm::Sixel: return CHAFA_PIXEL_MODE_SIXELS;
-    case GraphicsForm::Kitty: return CHAFA_PIXEL_MODE_KITTY;
-    case GraphicsForm::Iterm: return CHAFA_PIXEL_MODE_ITERM2;
-  }
-  return CHAFA_PIXEL_MODE_SYMBOLS;
-}
-
 void append_cursor_to(std::string& out, int row, int col) {
   out += "\x1b[";
   append_number(out, row);
   out += ';';
   append_number(out, col);
   out += 'H';
-}
-
-// The sequences of every protocol, whatever the terminal in use claims: the
-// caller has already decided what the terminal can show.
-ChafaTermInfo* full_term_info() {
-  static ChafaTermInfo* info = [] {
-    // One thread: a page is small, and a process that forks after drawing
-    // (the printer command, a test) must not inherit a half-copied pool.
-    chafa_set_n_threads(1);
-    return chafa_term_db_get_fallback_info(chafa_term_db_get_default());
-  }();
-  return info;
 }
 
 void append_base64(std::string& out, const std::uint8_t* data, std::size_t n) {
@@ -209,14 +173,73 @@ void append_base64(std::string& out, const std::uint8_t* data, std::size_t n) {
   }
 }
 
-// A kitty image of w x h pixels, shown over cols x rows cells: made to the
-// size of the cells, so the terminal has nothing left to scale. Written here rather than by chafa 1.12, whose
-// chunked encoding spoils the last byte of every chunk.
-std::string kitty_image(const Framebuffer& fb, int cols, int rows, int w, int h) {
-  const std::vector<std::uint8_t> rgba = rgba_of(ink_scaled(fb, w, h));
+// libpng's writes, appended to a string.
+void append_png_bytes(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  try {
+    out->append(reinterpret_cast<const char*>(data), n);
+  } catch (...) {
+    png_error(png, "out of memory");
+  }
+}
+void flush_nothing(png_structp) {}
+
+// The picture as a PNG of the sixteen colours, four bits a pixel, or nothing
+// when libpng fails. Fast rather than small: a page is mostly long runs that
+// the quickest level already packs to a few kilobytes.
+// libpng reports errors by longjmp; no C++ object is made between setjmp and
+// the calls that may jump.
+std::string png_of(const IndexImage& img) {
+  std::string out;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(img.width + 1) / 2);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return {};
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return {};
+  }
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    palette[i].red = kPalette[static_cast<std::size_t>(i)].r;
+    palette[i].green = kPalette[static_cast<std::size_t>(i)].g;
+    palette[i].blue = kPalette[static_cast<std::size_t>(i)].b;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    out.clear();
+    return out;
+  }
+  png_set_write_fn(png, &out, append_png_bytes, flush_nothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, 16);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
+  png_set_compression_mem_level(png, 4);
+  png_write_info(png, info);
+  const int pairs = img.width / 2;
+  for (int y = 0; y < img.height; ++y) {
+    const std::uint8_t* src = &img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width)];
+    for (int i = 0; i < pairs; ++i)
+      row[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(src[2 * i] << 4 | src[2 * i + 1]);
+    if (img.width % 2 != 0) row[static_cast<std::size_t>(pairs)] = static_cast<std::uint8_t>(src[img.width - 1] << 4);
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// A kitty image of the picture, shown over cols x rows cells: made to the
+// size of the cells, so the terminal has nothing left to scale, and sent as
+// PNG, some kilobytes where raw pixels are megabytes.
+std::string kitty_image(const IndexImage& img, int cols, int rows) {
+  const std::string png = png_of(img);
+  if (png.empty()) return {};
   std::string encoded;
-  encoded.reserve(rgba.size() / 3 * 4 + 4);
-  append_base64(encoded, rgba.data(), rgba.size());
+  encoded.reserve(png.size() / 3 * 4 + 4);
+  append_base64(encoded, reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
   // Chunks of at most 4096 characters, each a multiple of four but the last.
   constexpr std::size_t kChunk = 4096;
   std::string out;
@@ -225,13 +248,32 @@ std::string kitty_image(const Framebuffer& fb, int cols, int rows, int w, int h)
     const bool last = pos + kChunk >= encoded.size();
     out += "\x1b_G";
     if (pos == 0) {
-      out += "a=T,f=32,q=2,s=" + std::to_string(w) + ",v=" + std::to_string(h) +
-             ",c=" + std::to_string(cols) + ",r=" + std::to_string(rows) + ",";
+      out += "a=T,f=100,q=2,c=";
+      append_number(out, cols);
+      out += ",r=";
+      append_number(out, rows);
+      out += ',';
     }
     out += last ? "m=0;" : "m=1;";
     out.append(encoded, pos, kChunk);
     out += "\x1b\\";
   }
+  return out;
+}
+
+// An iTerm inline image of the picture over cols x rows cells, as PNG.
+std::string iterm_image(const IndexImage& img, int cols, int rows) {
+  const std::string png = png_of(img);
+  if (png.empty()) return {};
+  std::string out = "\x1b]1337;File=inline=1;size=";
+  append_number(out, static_cast<int>(png.size()));
+  out += ";width=";
+  append_number(out, cols);
+  out += ";height=";
+  append_number(out, rows);
+  out += ";preserveAspectRatio=0:";
+  append_base64(out, reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+  out += '\a';
   return out;
 }
 
@@ -575,70 +617,43 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
   const int cols = std::max(1, target.cols);
   const int rows = std::max(1, target.rows);
 
-  // Pixel size of the image handed over. A mosaic is scaled by chafa itself;
-  // kitty and iTerm scale the image into the cells, so they get the
-  // framebuffer at about its own size. A sixel image is drawn pixel for pixel,
-  // so it is made to measure, one row short of the area: a picture that
-  // touches the bottom row would scroll the screen.
-  int cell_w = 8, cell_h = 8, img_w = kGraphicsWidth, img_h = kGraphicsHeight;
-  int image_rows = rows;
+  // The images are made to the size of the cells they cover, so that the
+  // terminal has nothing left to scale. A sixel or iTerm image stops one row
+  // short of the area: a picture that touches the bottom row would scroll the
+  // screen, and iTerm moves to the next line after an image.
+  const int cell_w = std::clamp(target.cell_width, 1, 64);
+  const int cell_h = std::clamp(target.cell_height, 1, 128);
+  const int short_rows = std::max(1, rows - 1);
+  std::string out;
   switch (target.form) {
     case GraphicsForm::Symbols:
       return mosaic(fb, target, cols, rows);
     case GraphicsForm::Sixel: {
-      image_rows = std::max(1, rows - 1);
-      cell_w = std::clamp(target.cell_width, 1, 64);
-      cell_h = std::clamp(target.cell_height, 1, 128);
-      img_w = cols * cell_w;
-      img_h = image_rows * cell_h;
+      int img_h = short_rows * cell_h;
       img_h = std::max(6, img_h - img_h % 6);  // whole sixel bands
-      std::string out;
       append_cursor_to(out, 1, 1);
-      out += sixel_image(ink_scaled(fb, img_w, img_h));
+      out += sixel_image(ink_scaled(fb, cols * cell_w, img_h));
       return out;
     }
     case GraphicsForm::Kitty: {
-      std::string out(kKittyDeleteImages);
+      const std::string image = kitty_image(ink_scaled(fb, cols * cell_w, rows * cell_h), cols, rows);
+      if (image.empty()) break;
+      out = kKittyDeleteImages;
       append_cursor_to(out, 1, 1);
-      out += kitty_image(fb, cols, rows, cols * std::clamp(target.cell_width, 1, 64),
-                         rows * std::clamp(target.cell_height, 1, 128));
+      out += image;
       return out;
     }
-    case GraphicsForm::Iterm:
-      // Made to the cells' size, so the terminal does not scale it; one row
-      // short, as iTerm moves to the next line after an image.
-      image_rows = std::max(1, rows - 1);
-      cell_w = std::clamp(target.cell_width, 1, 64);
-      cell_h = std::clamp(target.cell_height, 1, 128);
-      img_w = cols * cell_w;
-      img_h = image_rows * cell_h;
-      break;
+    case GraphicsForm::Iterm: {
+      const std::string image = iterm_image(ink_scaled(fb, cols * cell_w, short_rows * cell_h), cols, short_rows);
+      if (image.empty()) break;
+      append_cursor_to(out, 1, 1);
+      out += image;
+      out += "\x1b[0m";
+      return out;
+    }
   }
-
-  const std::vector<std::uint8_t> rgba = rgba_of(ink_scaled(fb, img_w, img_h));
-
-  ChafaTermInfo* term_info = full_term_info();
-  ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_pixel_mode(config, pixel_mode(target.form));
-  chafa_canvas_config_set_geometry(config, cols, image_rows);
-  chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
-  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-  ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), img_w, img_h,
-                               img_w * 4);
-  GString* printed = chafa_canvas_print(canvas, term_info);
-  const std::string_view body(printed->str, printed->len);
-
-  std::string out;
-  out.reserve(body.size() + static_cast<std::size_t>(rows) * 10 + 32);
-  append_cursor_to(out, 1, 1);
-  out += body;
-  out += "\x1b[0m";
-
-  g_string_free(printed, TRUE);
-  chafa_canvas_unref(canvas);
-  chafa_canvas_config_unref(config);
-  return out;
+  // No image could be made: the mosaic at least.
+  return mosaic(fb, target, cols, rows);
 }
 
 TerminalTraits terminal_traits_from_environment() {

@@ -1,6 +1,7 @@
 #include "rf/terminal_graphics.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <optional>
@@ -290,13 +291,45 @@ TEST(TerminalGraphics, SixelKeepsSparseColoursExact) {
   EXPECT_EQ(wrong, "");
 }
 
-// Kitty gets RGBA made to the size of the cells it covers.
+// A PNG read back into pixels, or nothing when it is no PNG.
+std::optional<Image> decode_png(const std::vector<std::uint8_t>& bytes) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  Image img;
+  img.width = static_cast<int>(png.width);
+  img.height = static_cast<int>(png.height);
+  for (std::size_t k = 0; k + 2 < rgb.size(); k += 3) img.pixels.push_back(rf::Rgb{rgb[k], rgb[k + 1], rgb[k + 2]});
+  return img;
+}
+
+// The pixels of img that differ from the expected picture.
+int wrong_pixels(const Image& img, const Expected& want) {
+  int wrong = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const rf::Rgb got = img.at(x, y), e = want.at(x, y);
+      wrong += got.r != e.r || got.g != e.g || got.b != e.b;
+    }
+  return wrong;
+}
+
+// Kitty gets a PNG made to the size of the cells it covers, in chunks of at
+// most 4096 base64 characters.
 TEST(TerminalGraphics, KittyImageCarriesTheFramebuffer) {
   const rf::Framebuffer fb = test_card();
   struct Case {
     int cols, rows, cell_width, cell_height, width, height;
   };
-  for (const Case c : {Case{80, 25, 8, 16, 640, 400}, Case{100, 30, 6, 13, 600, 390}, Case{160, 50, 9, 18, 1440, 900}}) {
+  for (const Case c : {Case{80, 25, 8, 16, 640, 400}, Case{100, 30, 6, 13, 600, 390}, Case{160, 50, 9, 18, 1440, 900},
+                       Case{80, 25, 7, 15, 560, 375}}) {
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
     GraphicsTarget t;
     t.form = GraphicsForm::Kitty;
     t.cols = c.cols;
@@ -304,63 +337,103 @@ TEST(TerminalGraphics, KittyImageCarriesTheFramebuffer) {
     t.cell_width = c.cell_width;
     t.cell_height = c.cell_height;
     const std::string out = rf::render_graphics(fb, t);
-    EXPECT_EQ(out.rfind(std::string(rf::kKittyDeleteImages) + "\x1b[1;1H", 0), 0u)
-        << "old images go first";
-    const std::string head = "\x1b_Ga=T,f=32,q=2,s=" + std::to_string(c.width) + ",v=" +
-                             std::to_string(c.height) + ",c=" + std::to_string(c.cols) + ",r=" + std::to_string(c.rows);
-    EXPECT_NE(out.find(head), std::string::npos) << out.substr(0, 80);
-    // The payload: chunks "\x1b_Gm=1;<base64>\x1b\\", each encoded on its own.
-    std::vector<std::uint8_t> rgba;
-    std::size_t pos = 0;
+    ASSERT_EQ(out.rfind(std::string(rf::kKittyDeleteImages) + "\x1b[1;1H", 0), 0u) << "old images go first";
+    // Every chunk: "\x1b_G<keys>;<base64>\x1b\\", the first with the keys of
+    // the image, the others with m alone; m=1 on all but the last.
+    std::string payload;
+    std::vector<std::string> keys;
+    std::vector<std::size_t> sizes;
+    std::size_t pos = rf::kKittyDeleteImages.size();
     while ((pos = out.find("\x1b_G", pos)) != std::string::npos) {
       const auto semi = out.find(';', pos);
       const auto st = out.find("\x1b\\", pos);
-      if (semi != std::string::npos && semi < st) {
-        const auto bytes = base64_decode(out.substr(semi + 1, st - semi - 1));
-        rgba.insert(rgba.end(), bytes.begin(), bytes.end());
-      }
+      ASSERT_NE(st, std::string::npos);
+      ASSERT_LT(semi, st);
+      keys.push_back(out.substr(pos + 3, semi - pos - 3));
+      sizes.push_back(st - semi - 1);
+      payload += out.substr(semi + 1, st - semi - 1);
       pos = st;
     }
-    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(c.width * c.height * 4));
-    const Expected want(fb, c.width, c.height);
-    int wrong = 0;
-    for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width; ++x) {
-        const std::size_t k = static_cast<std::size_t>((y * c.width + x) * 4);
-        const rf::Rgb e = want.at(x, y);
-        if (rgba[k] != e.r || rgba[k + 1] != e.g || rgba[k + 2] != e.b || rgba[k + 3] != 255) ++wrong;
+    ASSERT_GE(keys.size(), 1u);
+    EXPECT_EQ(keys[0], "a=T,f=100,q=2,c=" + std::to_string(c.cols) + ",r=" + std::to_string(c.rows) + "," +
+                           (keys.size() == 1 ? "m=0" : "m=1"));
+    for (std::size_t k = 1; k < keys.size(); ++k) EXPECT_EQ(keys[k], k + 1 == keys.size() ? "m=0" : "m=1") << k;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+      EXPECT_LE(sizes[k], 4096u) << k;
+      if (k + 1 < sizes.size()) {
+        EXPECT_EQ(sizes[k] % 4, 0u) << k;
       }
-    EXPECT_EQ(wrong, 0) << c.cols << " x " << c.rows;
+    }
+    const auto img = decode_png(base64_decode(payload));
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->width, c.width);
+    ASSERT_EQ(img->height, c.height);
+    EXPECT_EQ(wrong_pixels(*img, Expected(fb, c.width, c.height)), 0);
   }
 }
 
-// iTerm gets an uncompressed RGBA TIFF made to the size of the cells, one
-// cell row short of the area.
-TEST(TerminalGraphics, ItermImageCarriesTheFramebuffer) {
-  const rf::Framebuffer fb = test_card();
+// A picture too rich to fit one chunk still arrives whole.
+TEST(TerminalGraphics, KittyImageOfManyChunks) {
+  rf::Framebuffer fb;
+  std::uint32_t seed = 1;
+  for (auto& p : fb.pixels) {
+    seed = seed * 1103515245u + 12345u;
+    p = static_cast<std::uint8_t>((seed >> 16) & 15);
+  }
   GraphicsTarget t;
-  t.form = GraphicsForm::Iterm;
-  t.cell_width = 7;
+  t.form = GraphicsForm::Kitty;
+  t.cell_width = 8;
   t.cell_height = 14;
   const std::string out = rf::render_graphics(fb, t);
-  const std::string head = "\x1b[1;1H\x1b]1337;File=inline=1;width=80;height=24;preserveAspectRatio=0:";
-  ASSERT_EQ(out.rfind(head, 0), 0u) << out.substr(0, 60);
-  const auto end = out.find('\a', head.size());
-  ASSERT_NE(end, std::string::npos);
-  const auto tiff = base64_decode(out.substr(head.size(), end - head.size()));
-  // 80 cells of 7 pixels by 24 rows of 14.
-  const int w = 560, h = 336;
-  const Expected want(fb, w, h);
-  ASSERT_GE(tiff.size(), static_cast<std::size_t>(8 + w * h * 4));
-  EXPECT_EQ(std::string(tiff.begin(), tiff.begin() + 4), std::string("II*\0", 4));
-  int wrong = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const std::size_t k = static_cast<std::size_t>(8 + (y * w + x) * 4);
-      const rf::Rgb e = want.at(x, y);
-      if (tiff[k] != e.r || tiff[k + 1] != e.g || tiff[k + 2] != e.b) ++wrong;
-    }
-  EXPECT_EQ(wrong, 0);
+  std::string payload;
+  int chunks = 0;
+  for (std::size_t pos = 0; (pos = out.find("\x1b_G", pos)) != std::string::npos; ++chunks) {
+    const auto semi = out.find(';', pos), st = out.find("\x1b\\", pos);
+    if (semi < st) payload += out.substr(semi + 1, st - semi - 1);
+    pos = st;
+  }
+  EXPECT_GT(chunks, 20);
+  const auto img = decode_png(base64_decode(payload));
+  ASSERT_TRUE(img);
+  ASSERT_EQ(img->width, 640);
+  ASSERT_EQ(img->height, 350);
+  EXPECT_EQ(wrong_pixels(*img, Expected(fb, 640, 350)), 0);
+}
+
+// iTerm gets a PNG made to the size of the cells, one cell row short of the
+// area, and told its size in bytes.
+TEST(TerminalGraphics, ItermImageCarriesTheFramebuffer) {
+  const rf::Framebuffer fb = test_card();
+  struct Case {
+    int cols, rows, cell_width, cell_height;
+  };
+  for (const Case c : {Case{80, 25, 7, 14}, Case{96, 30, 9, 19}, Case{81, 25, 7, 14}, Case{80, 25, 1, 1}}) {
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+    GraphicsTarget t;
+    t.form = GraphicsForm::Iterm;
+    t.cols = c.cols;
+    t.rows = c.rows;
+    t.cell_width = c.cell_width;
+    t.cell_height = c.cell_height;
+    const std::string out = rf::render_graphics(fb, t);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("^\x1b\\[1;1H\x1b\\]1337;File=inline=1;size=(\\d+);width=(\\d+);"
+                                                     "height=(\\d+);preserveAspectRatio=0:")))
+        << out.substr(0, 80);
+    EXPECT_EQ(std::stoi(m[2]), c.cols);
+    EXPECT_EQ(std::stoi(m[3]), c.rows - 1);
+    const auto head = static_cast<std::size_t>(m.length(0));
+    const auto end = out.find('\a', head);
+    ASSERT_NE(end, std::string::npos);
+    const auto png = base64_decode(out.substr(head, end - head));
+    EXPECT_EQ(png.size(), static_cast<std::size_t>(std::stoi(m[1])));
+    const auto img = decode_png(png);
+    ASSERT_TRUE(img);
+    const int w = c.cols * c.cell_width, h = (c.rows - 1) * c.cell_height;
+    ASSERT_EQ(img->width, w);
+    ASSERT_EQ(img->height, h);
+    EXPECT_EQ(wrong_pixels(*img, Expected(fb, w, h)), 0);
+  }
 }
 
 // The visible text of one mosaic row: escape sequences removed, code points counted.
