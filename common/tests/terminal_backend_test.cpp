@@ -21,6 +21,7 @@
 #include "rf/notices.h"
 #include "rf/program.h"
 #include "rf/terminal.h"
+#include "rf/terminal_graphics.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ class PtySession {
       for (const char* v : {"TMUX", "STY", "KITTY_WINDOW_ID", "TERM_PROGRAM", "LC_TERMINAL", "RFDESK_GRAPHICS",
                             "COLORTERM", "ESCDELAY"})
         ::unsetenv(v);
+      rf::use_terminal_pictures();
       ::_exit(body(Link{rep[1], go[0]}));
     }
     ::close(rep[1]);
@@ -589,6 +591,33 @@ TEST(TerminalBackend, ImageQueryRepliesPickTheForm) {
     EXPECT_NE(image, std::string::npos);
     EXPECT_TRUE(exited_with(s.wait_exit(), 0));
   }
+}
+
+// A program that leaves the image forms out draws the mosaic, even for a
+// terminal that could show a sixel image.
+TEST(TerminalBackend, WithoutTheImageFormsTheMosaic) {
+  PtySession s(80, 25, [](const Link& link) {
+    rf::terminal_picture_renderer = rf::render_mosaic;  // as before use_terminal_pictures()
+    auto be = rf::open_terminal_backend("t");
+    if (!be) return 9;
+    rf::Screen scr;
+    rf::Framebuffer fb;
+    fb.clear(1);
+    for (int x = 100; x < 500; ++x) fb.set(x, 100, 15);
+    be->present(scr, fb, rf::DisplayMode::Graphics);
+    int k = 0;
+    for (int polls = 0; polls < 200 && k == 0; ++polls) k = be->poll_key();
+    fb.set(320, 175, 14);
+    be->present(scr, fb, rf::DisplayMode::Graphics);
+    link.report(k);
+    return 0;
+  });
+  s.da1_reply = "z\x1b[?62;4;22c";
+  ASSERT_EQ(s.next_report(), 'z');
+  const std::string out = s.take_output();
+  EXPECT_NE(out.find("\xe2\xa0"), std::string::npos) << "braille cells";
+  EXPECT_EQ(out.find("\x1bP"), std::string::npos) << "no sixel image";
+  EXPECT_TRUE(exited_with(s.wait_exit(), 0));
 }
 
 // A reply that comes after its question was given up is dropped wherever

@@ -13,6 +13,7 @@
 
 #include "rf/console.h"
 #include "rf/program.h"
+#include "rf/terminal_graphics.h"
 
 namespace {
 
@@ -134,5 +135,6 @@ void demo_main(rf::Console& con) {
 
 int main(int argc, char** argv) {
   g_once = argc > 1 && std::string_view(argv[1]) == "--once";
+  rf::use_terminal_pictures();
   return rf::terminal_main("term_demo", demo_main);
 }
