@@ -128,10 +128,11 @@ rf::Single edit_item(rf::Console& con, Design& d, int n) {
   return v;
 }
 
+// The values change only through keys, so the loop sleeps until the next one.
 Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
   for (;;) {
     show_values(con, d);
-    const int k = con.poll_key();
+    const int k = con.wait_key();
     const bool editable = Num(d.dynamic) != 1;
     switch (k) {
       case rf::key::tab:

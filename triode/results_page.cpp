@@ -35,9 +35,11 @@ void right(rf::Console& con, int row, std::string_view label, const std::string&
 
 std::string pic(std::string_view p, std::initializer_list<rf::PictureValue> v) { return rf::picture(p, v); }
 
+// The key line follows each key as it followed each poll; nothing else on the
+// page changes between keys, so after the first poll the loop sleeps until
+// the next key.
 Place results_keys(rf::Console& con, bool restored) {
-  for (;;) {
-    const int k = con.poll_key();
+  for (int k = con.poll_key();; k = con.wait_key()) {
     con.color(14, 0);
     con.print_at(21, 20, rf::picture(" && TOG DATA  (M) MENU  (F) FILE  (Q) QUIT ", {"\x18", "\x19"}));
     switch (k) {
