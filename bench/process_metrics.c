@@ -15,7 +15,8 @@
  * primary device attributes, cursor position, cell size, kitty graphics.
  *
  * process_metrics [options] --marker TEXT -- PROGRAM [ARGS...]
- *   --runs N          start-up runs of each command (default 21)
+ *   --runs N          start-up runs of each command (default 21); 0 takes only
+ *                     the waiting figures (of a screen deeper in, with --before)
  *   --terminal T      xterm (answers, no images; default), sixel, kitty (answers
  *                     the image query), silent (answers nothing)
  *   --idle S          seconds of idle measurement (default 5)
@@ -25,6 +26,9 @@
  *                     prompt); a ~ waits until the screen is quiet
  *   --session TEXT    typed after the latency keys before memory is read; a ~
  *                     waits until the screen is quiet
+ *   --shows A|B|...   texts the program must show, in this order, after its
+ *                     first screen (the proof that --before and --session
+ *                     reached the screens they are meant to); it fails if not
  *   --cwd DIR         working folder of the program
  *   --settle MS       quiet time that ends a screen (default 40)
  *   --label NAME      names the figures (default: the program's file name)
@@ -71,6 +75,7 @@ static const char *g_pre;
 static const char *g_label;
 static const char *g_cwd;
 static const char *g_dump;
+static const char *g_shows;
 
 /* C escapes to bytes; returns the length. */
 static size_t unescape(const char *s, char *out) {
@@ -402,6 +407,31 @@ static void type_session(struct Child *c, struct Out *o, const char *session) {
   free(bytes);
 }
 
+/* The first of the '|'-separated texts that does not follow the one before it
+ * in the output from `from` on, or NULL when all do. */
+static const char *not_shown(const struct Out *o, size_t from, const char *texts) {
+  static char text[256];
+  const char *p = texts;
+  size_t at = from;
+  while (*p) {
+    const char *bar = strchr(p, '|');
+    const size_t n = bar ? (size_t)(bar - p) : strlen(p);
+    char raw[256];
+    if (n >= sizeof raw) return p;
+    memcpy(raw, p, n);
+    raw[n] = 0;
+    const size_t len = unescape(raw, text);
+    const char *hit = memmem(o->buf + at, o->len - at, text, len);
+    if (!hit) {
+      memcpy(text, raw, n + 1);
+      return text;
+    }
+    at = (size_t)(hit - o->buf) + len;
+    p += n + (bar != NULL);
+  }
+  return NULL;
+}
+
 int main(int argc, char **argv) {
   int i = 1;
   for (; i < argc; ++i) {
@@ -422,6 +452,7 @@ int main(int argc, char **argv) {
     else if (strcmp(a, "--label") == 0) g_label = v;
     else if (strcmp(a, "--cwd") == 0) g_cwd = v;
     else if (strcmp(a, "--dump") == 0) g_dump = v;
+    else if (strcmp(a, "--shows") == 0) g_shows = v;
     else if (strcmp(a, "--terminal") == 0) {
       g_terminal = strcmp(v, "sixel") == 0 ? SIXEL : strcmp(v, "kitty") == 0 ? KITTY
                    : strcmp(v, "silent") == 0 ? SILENT : XTERM;
@@ -431,7 +462,7 @@ int main(int argc, char **argv) {
     }
     ++i;
   }
-  if (i >= argc || !g_marker || g_runs < 1) {
+  if (i >= argc || !g_marker || g_runs < 0) {
     fprintf(stderr, "usage: process_metrics [options] --marker TEXT -- PROGRAM [ARGS...]\n");
     return 2;
   }
@@ -447,8 +478,8 @@ int main(int argc, char **argv) {
 
   /* The three commands in turn, the order rotating so none always follows
    * another. */
-  double *ps = calloc((size_t)g_runs, sizeof *ps), *ts = calloc((size_t)g_runs, sizeof *ts),
-         *bs = calloc((size_t)g_runs, sizeof *bs);
+  double *ps = calloc((size_t)g_runs + 1, sizeof *ps), *ts = calloc((size_t)g_runs + 1, sizeof *ts),
+         *bs = calloc((size_t)g_runs + 1, sizeof *bs);
   for (int r = 0; r < g_runs; ++r) {
     for (int k = 0; k < 3; ++k) {
       switch ((r + k) % 3) {
@@ -466,8 +497,6 @@ int main(int argc, char **argv) {
       return 1;
     }
   }
-  const double p_med = median(ps, g_runs), p_lo = quantile(ps, g_runs, 0.25), p_hi = quantile(ps, g_runs, 0.75);
-  const double t_med = median(ts, g_runs), b_med = median(bs, g_runs);
 
   /* One more start for the waiting figures and the session. */
   struct Child c = spawn(prog, g_cwd);
@@ -476,6 +505,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "%s: the marker '%s' never appeared\n", prog[0], g_marker);
     return 1;
   }
+  const size_t first_len = o.len;
   if (g_pre) type_session(&c, &o, g_pre);
   read_screen(&c, &o, NULL, 1000, 1000);
   const long sw0 = switches(c.pid);
@@ -503,18 +533,27 @@ int main(int argc, char **argv) {
   }
   if (g_session) type_session(&c, &o, g_session);
   const long hwm = status_field(c.pid, "VmHWM");
+  const char *missing = g_shows ? not_shown(&o, first_len, g_shows) : NULL;
   const double lat_med = nlat ? median(lat, nlat) : -1, lat_max = nlat ? lat[nlat - 1] : -1;
   const int alive = waitpid(c.pid, &c.status, WNOHANG) == 0;
   reap(&c, 1);
   free(o.buf);
+  if (missing) {
+    fprintf(stderr, "%s: never showed '%s' (in the order of --shows)\n", prog[0], missing);
+    return 1;
+  }
 
-  printf("%-15s start %6.2f ms (quartiles %.2f-%.2f)  tput clear %.2f ms  /bin/true %.2f ms  "
-         "ratio to tput %.2f  to true %.2f\n",
-         g_label ? g_label : strrchr(prog[0], '/') ? strrchr(prog[0], '/') + 1 : prog[0], p_med, p_lo, p_hi, t_med,
-         b_med, p_med / t_med, p_med / b_med);
+  const char *label = g_label ? g_label : strrchr(prog[0], '/') ? strrchr(prog[0], '/') + 1 : prog[0];
+  if (g_runs > 0) {
+    const double p_med = median(ps, g_runs), p_lo = quantile(ps, g_runs, 0.25), p_hi = quantile(ps, g_runs, 0.75);
+    const double t_med = median(ts, g_runs), b_med = median(bs, g_runs);
+    printf("%-15s start %6.2f ms (quartiles %.2f-%.2f)  tput clear %.2f ms  /bin/true %.2f ms  "
+           "ratio to tput %.2f  to true %.2f\n",
+           label, p_med, p_lo, p_hi, t_med, b_med, p_med / t_med, p_med / b_med);
+  }
   printf("%-15s idle %.2f wake-ups/s, %.3f %% of a core over %.0f s;  key to echo %.2f ms (median of %d, "
          "max %.2f);  peak memory after the session %.2f MiB%s\n",
-         "", wakeups, cpu, g_idle_s, lat_med, nlat, lat_max,
+         g_runs > 0 ? "" : label, wakeups, cpu, g_idle_s, lat_med, nlat, lat_max,
          (double)hwm / 1024, alive ? "" : " (the program had ended)");
   return 0;
 }
