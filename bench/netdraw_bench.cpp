@@ -51,7 +51,32 @@ void BM_LoadFonts(benchmark::State& state) {
     benchmark::DoNotOptimize(fonts.load_fonts("n1 / n2 / n3 /n4 / n5 / n6"));
   }
 }
-BENCHMARK(BM_LoadFonts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFonts)->Unit(benchmark::kMicrosecond);
+
+// What a start pays for its pictures: a new font kit, both pages drawn once
+// with it (glyphs are made on first use). Less the two page figures above,
+// this is the fonts' share.
+void BM_StartAndDrawBothPages(benchmark::State& state) {
+  const std::string file = font_file();
+  rf::Framebuffer fb;
+  for (auto _ : state) {
+    rf::FontKit fonts;
+    fonts.set_limits(12, 12);
+    fonts.register_fonts(file);
+    if (fonts.load_fonts("n1 / n2 / n3 /n4 / n5 / n6") < 4) {
+      state.SkipWithError("helva.fon not found");
+      return;
+    }
+    for (auto page : {netdraw::draw_high_z_page, netdraw::draw_low_z_page}) {
+      fb.clear(1);
+      rf::Graphics g(fb);
+      page(g, fonts);
+      benchmark::DoNotOptimize(fb.pixels.data());
+      benchmark::ClobberMemory();
+    }
+  }
+}
+BENCHMARK(BM_StartAndDrawBothPages)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -95,6 +95,7 @@ TEST(FontKit, LoadSpecificationPicksAndOrders) {
       {"n2/n1", 2, 16},
       {" N2 ", 1, 16},
       {"n2 / x / n0 / n7 / 5", 1, 16},
+      {"n2 / n2", 2, 16},  // one face, loaded twice
       {"", 0, 0},
   };
   for (const Case& c : cases) {
@@ -160,12 +161,19 @@ TEST(FontKit, ReleaseForgetsEveryFont) {
   rf::FontKit kit;
   kit.register_fonts(kFixture);
   kit.load_fonts("n1");
+  rf::Framebuffer before;
+  kit.draw_text(before, 10, 10, "A");
   kit.release();
   EXPECT_EQ(kit.registered_count(), 0);
   EXPECT_EQ(kit.loaded_count(), 0);
   rf::Framebuffer fb;
   kit.draw_text(fb, 10, 10, "A");
   EXPECT_EQ(count_colour(fb, 0), rf::kGraphicsWidth * rf::kGraphicsHeight);
+  // The same file again works as the first time.
+  ASSERT_EQ(kit.register_fonts(kFixture), 2);
+  ASSERT_EQ(kit.load_fonts("n2"), 1);
+  EXPECT_EQ(kit.draw_text(fb, 10, 10, "A").width, 9);
+  EXPECT_EQ(fb.get(10, 10), 15);
 }
 
 TEST(FontKit, TextRunningOffTheScreenIsClipped) {
@@ -209,7 +217,9 @@ void put32(std::string& b, std::size_t at, unsigned long v) {
 const unsigned char kBitsA[] = {0xA0, 0x40, 0xE0};
 const unsigned char kBitsB[] = {0x80, 0x40, 0xFF, /* next column */ 0x40, 0x80, 0xC0};
 
-std::string tiny_fon(int version) {
+// With a_beyond_file, the table sends 'A' to a bitmap past the end of the
+// resource, which FreeType refuses to read.
+std::string tiny_fon(int version, bool a_beyond_file = false) {
   const bool v3 = version == 3;
   // The FNT resource.
   const std::size_t header = v3 ? 148 : 118;  // the fixed part of the FNT header
@@ -250,7 +260,8 @@ std::string tiny_fon(int version) {
   // 117 dfReserved; 3.00 goes on with dfFlags (118), dfAspace, dfBspace,
   // dfCspace (122, 124, 126), dfColorPointer (128) and 16 reserved bytes.
   if (v3) put32(fnt, 118, 0x0002);      // DFF_PROPORTIONAL
-  const std::pair<unsigned, std::size_t> glyphs[] = {{3, bits_a}, {10, bits_b}, {3, bits_space}};
+  const std::pair<unsigned, std::size_t> glyphs[] = {
+      {3, a_beyond_file ? fnt_size + 64 : bits_a}, {10, bits_b}, {3, bits_space}};
   for (std::size_t i = 0; i < 3; ++i) {
     put16(fnt, table + i * entry, glyphs[i].first);
     if (v3) put32(fnt, table + i * entry + 2, glyphs[i].second);
@@ -326,6 +337,26 @@ TEST(FontKit, ReadsAHandWrittenFontFile) {
               "X........X\n"
               ".X......X.\n"
               "XXXXXXXXXX\n");
+  }
+}
+
+TEST(FontKit, AGlyphFreeTypeCannotReadDrawsNothingAndTakesNoRoom) {
+  for (int version : {2, 3}) {
+    SCOPED_TRACE(version);
+    rf::FontKit kit;
+    ASSERT_EQ(kit.register_fonts_from_memory(tiny_fon(version, true)), 1);
+    ASSERT_EQ(kit.load_fonts("n1"), 1);
+    kit.set_color(14);
+    rf::Framebuffer fb;
+    // 'A' again after 'B': it fails alike every time it is asked for.
+    const rf::TextEnd end = kit.draw_text(fb, 10, 20, "ABA");
+    EXPECT_EQ(end.width, 10);
+    EXPECT_EQ(picture(fb, 9, 20, 12),
+              ".X........X.\n"
+              "..X......X..\n"
+              ".XXXXXXXXXX.\n");
+    ASSERT_EQ(fb.texts.size(), 1u);
+    EXPECT_EQ(fb.texts[0].width, 10);
   }
 }
 

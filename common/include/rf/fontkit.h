@@ -22,6 +22,8 @@
 #include "rf/framebuffer.h"
 #include "rf/numeric.h"
 
+struct FT_FaceRec_;
+
 namespace rf {
 
 // A face as the file describes it.
@@ -32,11 +34,15 @@ struct FontFace {
   int ascent = 0;
 };
 
-// A glyph ready for drawing: one byte per pixel of its cell, row by row.
+// A glyph ready for drawing: its set pixels as runs along the rows of its
+// cell (a cell is at most 255 pixels each way).
 struct Glyph {
+  struct Run {
+    std::uint8_t row, x, length;
+  };
   int width = 0;
   int advance = 0;
-  std::vector<std::uint8_t> bits;  // width * font height, 1 where set
+  std::vector<Run> runs;
 };
 
 // Where a drawn text ended.
@@ -87,16 +93,25 @@ class FontKit {
   const FontFace& loaded_face(int n) const { return loaded_.at(static_cast<std::size_t>(n - 1)).face; }
 
  private:
+  // The FreeType face stays open from registration on (it reads from file),
+  // so loading a font costs no parsing and each glyph is made on first use.
   struct Registered {
     std::shared_ptr<const std::string> file;
-    long index = 0;
+    std::shared_ptr<FT_FaceRec_> ft;
     FontFace face;
   };
   struct Loaded {
+    std::shared_ptr<const std::string> file;
+    std::shared_ptr<FT_FaceRec_> ft;
     FontFace face;
-    std::array<Glyph, 256> glyphs;
+    // The glyphs made so far, and for each code its place there plus one
+    // (0 while not made).
+    mutable std::vector<Glyph> glyphs;
+    mutable std::array<std::uint16_t, 256> place{};
   };
   bool load_one(const Registered& r);
+  // Valid until the next call for the same font.
+  static const Glyph& glyph(const Loaded& font, unsigned char code);
 
   void* library_ = nullptr;  // FT_Library
   int max_registered_ = 10;
