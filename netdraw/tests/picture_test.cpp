@@ -1,9 +1,13 @@
 // Both pages as the image forms show them in terminals of common cell sizes:
 // nothing drawn may vanish when the picture is fitted into the cells.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "pages.h"
 #include "rf/terminal_graphics.h"
@@ -82,6 +86,81 @@ TEST(PagePictures, EveryDrawnPixelKeepsInkAtCommonCellSizes) {
         EXPECT_LT(recoloured, drawn / 50);
       }
     }
+  }
+}
+
+// The PNG a kitty or iTerm picture carries, read back as colour numbers:
+// from every base64 payload of out (after ';' in kitty's chunks, after ':'
+// in iTerm's), or nothing when it does not decode.
+std::optional<rf::IndexImage> sent_png(const std::string& out, bool kitty) {
+  std::string payload;
+  if (kitty) {
+    for (std::size_t pos = 0; (pos = out.find("\x1b_G", pos)) != std::string::npos;) {
+      const auto semi = out.find(';', pos), st = out.find("\x1b\\", pos);
+      if (st == std::string::npos) return std::nullopt;
+      if (semi < st) payload += out.substr(semi + 1, st - semi - 1);
+      pos = st;
+    }
+  } else {
+    const auto colon = out.find(':'), bel = out.find('\a');
+    if (colon == std::string::npos || bel == std::string::npos) return std::nullopt;
+    payload = out.substr(colon + 1, bel - colon - 1);
+  }
+  std::vector<std::uint8_t> bytes;
+  unsigned bits = 0;
+  int n = 0;
+  for (const char c : payload) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* at = c ? std::strchr(digits, c) : nullptr;
+    if (!at) continue;  // padding
+    bits = (bits << 6) | static_cast<unsigned>(at - digits);
+    if ((n += 6) >= 8) bytes.push_back(static_cast<std::uint8_t>(bits >> (n -= 8)));
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) return std::nullopt;
+  rf::IndexImage img;
+  img.width = static_cast<int>(png.width);
+  img.height = static_cast<int>(png.height);
+  for (std::size_t k = 0; k + 2 < rgb.size(); k += 3) {
+    int c = 0;
+    while (c < 16 && (rf::kPalette[static_cast<std::size_t>(c)].r != rgb[k] ||
+                      rf::kPalette[static_cast<std::size_t>(c)].g != rgb[k + 1] ||
+                      rf::kPalette[static_cast<std::size_t>(c)].b != rgb[k + 2]))
+      ++c;
+    img.pixels.push_back(static_cast<std::uint8_t>(c));  // 16: no colour of the palette
+  }
+  return img;
+}
+
+// What kitty and iTerm are sent is the ink-scaled page, pixel for pixel.
+TEST(PagePictures, KittyAndItermGetThePagesPixelForPixel) {
+  const DrawPage pages[] = {netdraw::draw_high_z_page, netdraw::draw_low_z_page};
+  struct Cell {
+    int w, h;
+  };
+  for (const DrawPage draw : pages) {
+    const rf::Framebuffer fb = page_with_captions(draw);
+    for (const Cell cell : {Cell{6, 13}, Cell{8, 16}, Cell{10, 20}})
+      for (const bool kitty : {true, false}) {
+        SCOPED_TRACE(std::string(kitty ? "kitty" : "iTerm") + ", cells " + std::to_string(cell.w) + "x" +
+                     std::to_string(cell.h));
+        rf::GraphicsTarget t;
+        t.form = kitty ? rf::GraphicsForm::Kitty : rf::GraphicsForm::Iterm;
+        t.cell_width = cell.w;
+        t.cell_height = cell.h;
+        const auto img = sent_png(rf::render_graphics(fb, t), kitty);
+        ASSERT_TRUE(img);
+        const rf::IndexImage want = rf::ink_scaled(fb, 80 * cell.w, (kitty ? 25 : 24) * cell.h);
+        ASSERT_EQ(img->width, want.width);
+        ASSERT_EQ(img->height, want.height);
+        int wrong = 0;
+        for (std::size_t k = 0; k < want.pixels.size(); ++k) wrong += img->pixels[k] != want.pixels[k];
+        EXPECT_EQ(wrong, 0);
+      }
   }
 }
 
