@@ -366,9 +366,9 @@ IndexImage ink_fitted(const Framebuffer& fb, int w, int h, bool fill, std::uint8
     for (int word = 0; word < kW; word += 8) {
       std::uint64_t flags;
       std::memcpy(&flags, &ink[static_cast<std::size_t>(word)], 8);
-      while (flags != 0) {
-        const int x = word + __builtin_ctzll(flags) / 8;
-        flags &= ~(std::uint64_t{0xFF} << (x - word) * 8);
+      if (flags == 0) continue;
+      for (int x = word; x < word + 8; ++x) {
+        if (!ink[static_cast<std::size_t>(x)]) continue;
         for (int ox = std::max(done, out_first[static_cast<std::size_t>(x)]);
              ox < out_last[static_cast<std::size_t>(x)]; ++ox) {
           dst[ox] = box_ink(rows.data(), n, xs[static_cast<std::size_t>(ox)], bg);
