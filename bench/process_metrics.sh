@@ -24,7 +24,7 @@ status=0
 measure() {  # NAME MARKER [process_metrics options]
   local name=$1 marker=$2
   shift 2
-  [[ " ${PROGRAMS:-atten triode triode-results triode-network wideband devfile rfdesk4 netdraw netdraw-silent netdraw-sixel} " == *" $name "* ]] || return 0
+  [[ " ${PROGRAMS:-atten triode triode-results triode-network wideband devfile rfdesk4 netdraw netdraw-silent netdraw-sixel netdraw-kitty} " == *" $name "* ]] || return 0
   local prog=${name%%-*}
   "$pm" --label "$name" --runs "$runs" --idle "$idle" --cwd "$work" --marker "$marker" "$@" -- "$build/bin/$prog" || status=1
 }
@@ -58,4 +58,5 @@ measure rfdesk4 'To Quit' --keys 'm,m,m' --session 'm~m~a~10\r~\r~\r~\r~\e~d~\e~
 measure netdraw '\e7' --keys '\r' --session '\r~\r~' --shows 'LO-Z MATCHING|BALUN'
 measure netdraw-silent '\e7' --terminal silent --keys '\r' --session '\r~\r~'
 measure netdraw-sixel '\e7' --terminal sixel --keys '\r' --session '\r~\r~'
+measure netdraw-kitty '\e7' --terminal kitty --keys '\r' --session '\r~\r~'
 exit $status

@@ -4,6 +4,7 @@
 #include "rf/terminal_graphics.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -179,6 +180,7 @@ std::string png_of(const IndexImage& img) {
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 1);
   png_set_compression_mem_level(png, 4);
+  png_set_compression_strategy(png, Z_RLE);  // line art on one colour: a third smaller, as fast
   png_write_info(png, info);
   const int pairs = img.width / 2;
   for (int y = 0; y < img.height; ++y) {
