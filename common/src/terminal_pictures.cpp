@@ -2,9 +2,8 @@
 // for kitty and iTerm. Kept apart from the rest of the terminal graphics so
 // that only a program that calls use_terminal_pictures() links them.
 #include "rf/terminal_graphics.h"
+#include "rf/png_dump.h"
 
-#include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -136,70 +135,11 @@ void append_base64(std::string& out, const std::uint8_t* data, std::size_t n) {
   }
 }
 
-// libpng's writes, appended to a string.
-void append_png_bytes(png_structp png, png_bytep data, png_size_t n) {
-  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-  try {
-    out->append(reinterpret_cast<const char*>(data), n);
-  } catch (...) {
-    png_error(png, "out of memory");
-  }
-}
-void flush_nothing(png_structp) {}
-
-// The picture as a PNG of the sixteen colours, four bits a pixel, or nothing
-// when libpng fails. Fast rather than small: a page is mostly long runs that
-// the quickest level already packs to a few kilobytes.
-// libpng reports errors by longjmp; no C++ object is made between setjmp and
-// the calls that may jump.
-std::string png_of(const IndexImage& img) {
-  std::string out;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(img.width + 1) / 2);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return {};
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return {};
-  }
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) {
-    palette[i].red = kPalette[static_cast<std::size_t>(i)].r;
-    palette[i].green = kPalette[static_cast<std::size_t>(i)].g;
-    palette[i].blue = kPalette[static_cast<std::size_t>(i)].b;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    out.clear();
-    return out;
-  }
-  png_set_write_fn(png, &out, append_png_bytes, flush_nothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height), 4,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, 16);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 1);
-  png_set_compression_mem_level(png, 4);
-  png_set_compression_strategy(png, Z_RLE);  // line art on one colour: a third smaller, as fast
-  png_write_info(png, info);
-  const int pairs = img.width / 2;
-  for (int y = 0; y < img.height; ++y) {
-    const std::uint8_t* src = &img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width)];
-    for (int i = 0; i < pairs; ++i)
-      row[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(src[2 * i] << 4 | src[2 * i + 1]);
-    if (img.width % 2 != 0) row[static_cast<std::size_t>(pairs)] = static_cast<std::uint8_t>(src[img.width - 1] << 4);
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
 // A kitty image of the picture, shown over cols x rows cells: made to the
 // size of the cells, so the terminal has nothing left to scale, and sent as
 // PNG, some kilobytes where raw pixels are megabytes.
 std::string kitty_image(const IndexImage& img, int cols, int rows) {
-  const std::string png = png_of(img);
+  const std::string png = png_bytes(img);
   if (png.empty()) return {};
   std::string encoded;
   encoded.reserve(png.size() / 3 * 4 + 4);
@@ -227,7 +167,7 @@ std::string kitty_image(const IndexImage& img, int cols, int rows) {
 
 // An iTerm inline image of the picture over cols x rows cells, as PNG.
 std::string iterm_image(const IndexImage& img, int cols, int rows) {
-  const std::string png = png_of(img);
+  const std::string png = png_bytes(img);
   if (png.empty()) return {};
   std::string out = "\x1b]1337;File=inline=1;size=";
   append_number(out, static_cast<int>(png.size()));

@@ -8,8 +8,13 @@
 #include <string_view>
 
 #include "rf/framebuffer.h"
+#include "rf/terminal_graphics.h"
 
 namespace rf {
+
+// The picture as a PNG of the console's sixteen colours, four bits a pixel;
+// empty when libpng fails.
+std::string png_bytes(const IndexImage& img);
 
 // Writes the framebuffer as a 640 x 350 indexed-colour PNG in the console's
 // palette. False when the file cannot be written.
