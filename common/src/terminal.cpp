@@ -65,6 +65,13 @@ volatile sig_atomic_t g_interrupts_hand_back = 0;  // Ctrl-C and Ctrl-\ come as 
 volatile sig_atomic_t g_interrupt = 0;        // ... and one is waiting
 pid_t g_parent = 0;                   // the program that started us and waits for us, if any
 
+timespec timespec_of(double seconds) {
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(seconds);
+  t.tv_nsec = static_cast<long>((seconds - static_cast<double>(t.tv_sec)) * 1e9);
+  return t;
+}
+
 void write_all(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
@@ -497,9 +504,7 @@ class TerminalBackend final : public Backend {
   void sleep(double seconds) override {
     if (!(seconds > 0)) return;
     if (seconds > 86400) seconds = 86400;
-    timespec req{};
-    req.tv_sec = static_cast<time_t>(seconds);
-    req.tv_nsec = static_cast<long>((seconds - static_cast<double>(req.tv_sec)) * 1e9);
+    timespec req = timespec_of(seconds);
     timespec rem{};
     while (nanosleep(&req, &rem) != 0 && errno == EINTR) req = rem;
   }
@@ -522,6 +527,24 @@ class TerminalBackend final : public Backend {
   void hand_back_on_interrupt(bool on) override {
     g_interrupts_hand_back = on ? 1 : 0;
     if (!on) g_interrupt = 0;
+  }
+
+  // Unless the settings decide it, asks whether the terminal takes kitty
+  // images, then for its primary device attributes, which every terminal
+  // answers, and answers last; sixel terminals list attribute 4. The answer
+  // is taken wherever input is read, so nothing waits for it for long.
+  void expect_graphics() override {
+    if (!g_open || form_ || asking_) return;
+    if (const auto f = graphics_form_from_traits(traits_)) {
+      form_ = *f;
+      return;
+    }
+    // The set-up first: whatever the terminal makes of the question then
+    // lands on the program's screen, which the picture clears.
+    release_output();
+    write_all(STDOUT_FILENO, std::string(kImageQuery) + std::string(kDeviceAttributesQuery));
+    asking_ = true;
+    asked_at_ = monotonic();
   }
 
  private:
@@ -712,26 +735,6 @@ class TerminalBackend final : public Backend {
     graphics_current_ = true;
   }
 
- public:
-  // Unless the settings decide it, asks whether the terminal takes kitty
-  // images, then for its primary device attributes, which every terminal
-  // answers, and answers last; sixel terminals list attribute 4. The answer
-  // is taken wherever input is read, so nothing waits for it for long.
-  void expect_graphics() override {
-    if (!g_open || form_ || asking_) return;
-    if (const auto f = graphics_form_from_traits(traits_)) {
-      form_ = *f;
-      return;
-    }
-    // The set-up first: whatever the terminal makes of the question then
-    // lands on the program's screen, which the picture clears.
-    release_output();
-    write_all(STDOUT_FILENO, std::string(kImageQuery) + std::string(kDeviceAttributesQuery));
-    asking_ = true;
-    asked_at_ = monotonic();
-  }
-
- private:
   // Reads what the terminal sends until its answer is in or `until` has
   // passed. Keys typed meanwhile, and an answer still on its way, go back to
   // curses in order: the rest of the answer is then taken as a late reply.
@@ -741,7 +744,7 @@ class TerminalBackend final : public Backend {
     while (!replies.kitty_images && !replies.device_attributes && input.size() < 4096) {
       const double left = std::max(0.0, until - monotonic());
       pollfd p{STDIN_FILENO, POLLIN, 0};
-      timespec wait{static_cast<time_t>(left), static_cast<long>((left - static_cast<double>(static_cast<time_t>(left))) * 1e9)};
+      const timespec wait = timespec_of(left);
       if (::ppoll(&p, 1, &wait, nullptr) <= 0 || !(p.revents & POLLIN)) break;
       char buf[256];
       const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
