@@ -2,69 +2,167 @@
 
 #include <math.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 namespace devfile {
+
+// Three ranges, each with one division at most: |u| up to tan(pi/8) directly,
+// up to tan(3 pi/8) as pi/4 + atan((u - 1) / (u + 1)), beyond as
+// pi/2 - atan(1 / u). The polynomial in v^2 is a Chebyshev fit to
+// (atan(v) - v) / v^3 on |v| <= 0.4147.
+static inline double atan_within(double u) {
+  const double a = std::fabs(u);
+  double base = 0, v = a;
+  if (a > 0x1.3504f333f9de6p+1) {
+    base = 0x1.921fb54442d18p+0;
+    v = -1 / a;
+  } else if (a > 0x1.a827999fcef32p-2) {
+    base = 0x1.921fb54442d18p-1;
+    v = (a - 1) / (a + 1);
+  }
+  // Estrin's scheme: the terms in pairs, so they need not wait for each other.
+  const double z = v * v, z2 = z * z, z4 = z2 * z2;
+  const double p01 = -0x1.555555555539bp-2 + 0x1.99999998cdc6fp-3 * z;
+  const double p23 = -0x1.249248a8871cap-3 + 0x1.c71c3763c46f2p-4 * z;
+  const double p45 = -0x1.74562aba0dccdp-4 + 0x1.3a9c96268eb74p-4 * z;
+  const double p67 = -0x1.0c4bc85e10df2p-4 + 0x1.a735398b0d326p-5 * z;
+  const double p = (p01 + p23 * z2) + (p45 + p67 * z2) * z4 + -0x1.bd7e2534bf449p-6 * (z4 * z4);
+  return std::copysign(base + (v + v * z * p), u);
+}
+
+double quick_atan(double u) { return atan_within(u); }
+
+// Rounding to nearest is monotonic, so the two ends of the range decide.
+bool settled(double v, double err) {
+  const double slack = err + std::fabs(v) * 0x1p-52;
+  return static_cast<float>(v - slack) == static_cast<float>(v + slack);
+}
+
+// Only the midpoints between two singles divide the doubles that round to
+// each, and there the low 29 of the 52 fraction bits read 2^28.
+bool settled_ulps(double v, std::int64_t ulps) {
+  if (v == 0) return true;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  const std::uint64_t exponent = (bits >> 52) & 0x7ff;
+  if (exponent - (1023 - 125) > 250) return false;  // near or beyond the singles' range
+  const std::int64_t from_midpoint = static_cast<std::int64_t>(bits & 0x1fffffff) - 0x10000000;
+  return static_cast<std::uint64_t>(from_midpoint + ulps) > static_cast<std::uint64_t>(2 * ulps);
+}
 
 namespace {
 
 using rf::Num;
 using rf::Single;
 
+// The conversion is done with shortcuts first: an arctangent of its own and
+// sines and cosines of sums from those already known. Each shortcut value
+// carries a bound on its distance from the library's, and is rounded to a
+// single only where the whole of that distance rounds to the same single.
+// Where it does not, the conversion starts again with the library's
+// functions, so the result is theirs digit for digit.
+struct Unsure {};
+
+Single settle(Num x, double err) {
+  if (!settled(x.value(), err)) throw Unsure{};
+  return Single(x);
+}
+
+Single settle_ulps(double v, std::int64_t ulps) {
+  if (!settled_ulps(v, ulps)) throw Unsure{};
+  return Single(v);
+}
+
+// quick_atan is within 2^-46 of atan relative, the library within 2^-52:
+// together at most 2^7 units in the last place of the angle; twice that here.
+// Zero is exact in both.
+constexpr std::int64_t kAngleUlps = 260;
+// A sine or cosine from the addition theorem: the two angles' errors above,
+// times pi, plus a few roundings; with room to spare.
+constexpr double kSumErr = 0x1p-42;
+
 struct Polar {
   Single mag, arg;
+  // tan(arg / 2) and the angle before it is rounded to a single.
+  double half_tan = 0, angle = 0;
 };
 
 // Magnitude and argument as the conversion defines them: the argument as
 // 2 atn(b / (a + |z|)), which fails on the negative real axis. The square of
 // a single is exact in double, so sq() gives what the power with exponent 2
 // gives, at a fraction of its cost.
+template <bool kShortcut>
 Polar polar(Single a, Single b) {
   Polar p;
   p.mag = rf::sqrt(rf::sq(a) + rf::sq(b));
-  p.arg = rf::atn(Num(b) / (Num(a) + p.mag)) * 2;
+  const Num half_tan = Num(b) / (Num(a) + p.mag);
+  p.half_tan = half_tan.value();
+  if constexpr (kShortcut) {
+    p.angle = atan_within(p.half_tan) * 2;
+    p.arg = settle_ulps(p.angle, kAngleUlps);
+  } else {
+    const Num angle = rf::atn(half_tan) * 2;
+    p.angle = angle.value();
+    p.arg = angle;
+  }
   return p;
 }
 
-Polar polar_of(Num re, Num im) { return polar(Single(re), Single(im)); }
-
-// Sine and cosine of one angle in one call; the same values as sin and cos.
+// Sine and cosine, and how far each may be from the library's value.
 struct SinCos {
   Num s, c;
+  double err = 0;
 };
+
+// Sine and cosine of one angle in one call; the same values as sin and cos.
 SinCos sin_cos(Num x) {
   double s = 0, c = 0;
   ::sincos(x.value(), &s, &c);
   return {rf::checked(s), rf::checked(c)};
 }
 
-}  // namespace
-
-Single floor_magnitude(Single M) { return rf::int_floor(Num(M) * 100000.0) / 100000.0; }
-
-Single floor_tenth(Single degrees) {
-  const Single scale = 10;
-  return rf::int_floor(Num(degrees) * scale) / scale;
+// Sine and cosine of the single `sum`, the rounded sum of the angles x and y
+// whose sines and cosines are known: the addition theorem, then a Taylor step
+// for the small remainder e = sum - x - y.
+SinCos sum_sin_cos(double sx, double cx, double sy, double cy, double x, double y, Single sum) {
+  const double e = (sum.dvalue() - x) - y;
+  if (!(std::fabs(e) < 0x1p-18)) throw Unsure{};
+  const double s0 = sx * cy + cx * sy, c0 = cx * cy - sx * sy;
+  const double ce = 1 - e * e * 0.5;
+  const double s = s0 * ce + c0 * e, c = c0 * ce - s0 * e;
+  if (!std::isfinite(s) || !std::isfinite(c)) throw Unsure{};
+  return {Num(s), Num(c), kSumErr};
 }
 
-Single floor_angle(Single radians) {
-  const Single degrees = Num(radians) * kDegreesPerRadian;
-  return floor_tenth(degrees);
+// The same for the sum of two polar arguments, from their half-angle
+// tangents: cos t = (1 - u^2) / (1 + u^2), sin t = 2u / (1 + u^2).
+SinCos sum_sin_cos(const Polar& X, const Polar& Y, Single sum) {
+  const double ux = X.half_tan, uy = Y.half_tan;
+  if (!(std::fabs(ux) < 0x1p100 && std::fabs(uy) < 0x1p100)) throw Unsure{};
+  const double px = 1 + ux * ux, py = 1 + uy * uy;
+  const double r = 1 / (px * py);  // one division for both denominators
+  return sum_sin_cos(2 * ux * py * r, (1 - ux * ux) * py * r, 2 * uy * px * r, (1 - uy * uy) * px * r, X.angle,
+                     Y.angle, sum);
 }
 
-TwoPort y_to_s(const TwoPort& Y) {
+template <bool kShortcut>
+TwoPort convert(const TwoPort& Y) {
   const Single Z0 = 50;
   const Single factor = -2;
 
   // Normalised admittances, split into real and imaginary parts.
   struct Part {
     Single m, t, g, b;
+    SinCos sc;  // of t
   };
   auto split = [&](Single mag, Single deg) {
     Part p;
     p.m = Num(mag) * Z0;
     p.t = Num(deg) / kDegreesPerRadian;
-    const SinCos t = sin_cos(p.t);
-    p.g = Num(p.m) * t.c;
-    p.b = Num(p.m) * t.s;
+    p.sc = sin_cos(p.t);
+    p.g = Num(p.m) * p.sc.c;
+    p.b = Num(p.m) * p.sc.s;
     return p;
   };
   const Part y11 = split(Y[M11], Y[P11]);
@@ -76,6 +174,7 @@ TwoPort y_to_s(const TwoPort& Y) {
   const Single P = Num(y12.m) * y21.m;
   const Single Q = Num(y12.t) + y21.t;
 
+  auto polar_of = [](Num re, Num im) { return polar<kShortcut>(Single(re), Single(im)); };
   const Polar A = polar_of(Num(y11.g) + 1, y11.b);
   const Polar B = polar_of(Num(y22.g) + 1, y22.b);
   const Polar C = polar_of(1 - Num(y11.g), -Num(y11.b));
@@ -85,14 +184,37 @@ TwoPort y_to_s(const TwoPort& Y) {
   const Polar BC{Num(B.mag) * C.mag, Num(B.arg) + C.arg};
   const Polar AD{Num(A.mag) * D.mag, Num(A.arg) + D.arg};
 
+  SinCos q, ab, bc, ad;
+  if constexpr (kShortcut) {
+    q = sum_sin_cos(y12.sc.s.value(), y12.sc.c.value(), y21.sc.s.value(), y21.sc.c.value(), y12.t.dvalue(),
+                    y21.t.dvalue(), Q);
+    ab = sum_sin_cos(A, B, AB.arg);
+    bc = sum_sin_cos(B, C, BC.arg);
+    ad = sum_sin_cos(A, D, AD.arg);
+  } else {
+    q = sin_cos(Q);
+    ab = sin_cos(AB.arg);
+    bc = sin_cos(BC.arg);
+    ad = sin_cos(AD.arg);
+  }
+
   // P cos Q and P sin Q are terms of the sums below, not stored values: each
   // real and imaginary part is rounded to a single once, as a whole.
-  const SinCos q = sin_cos(Q), ab = sin_cos(AB.arg), bc = sin_cos(BC.arg), ad = sin_cos(AD.arg);
   const Num PcosQ = Num(P) * q.c;
   const Num PsinQ = Num(P) * q.s;
-  const Polar delta = polar_of(Num(AB.mag) * ab.c - PcosQ, Num(AB.mag) * ab.s - PsinQ);
-  const Polar N11 = polar_of(Num(BC.mag) * bc.c + PcosQ, Num(BC.mag) * bc.s + PsinQ);
-  const Polar N22 = polar_of(Num(AD.mag) * ad.c + PcosQ, Num(AD.mag) * ad.s + PsinQ);
+  auto sum = [&](const Polar& X, const SinCos& x, Num sign) {
+    const Num re = Num(X.mag) * x.c + PcosQ * sign;
+    const Num im = Num(X.mag) * x.s + PsinQ * sign;
+    if constexpr (kShortcut) {
+      const double err = std::fabs(X.mag.dvalue()) * x.err + std::fabs(P.dvalue()) * q.err;
+      return polar<true>(settle(re, err), settle(im, err));
+    } else {
+      return polar_of(re, im);
+    }
+  };
+  const Polar delta = sum(AB, ab, -1);
+  const Polar N11 = sum(BC, bc, 1);
+  const Polar N22 = sum(AD, ad, 1);
 
   const Polar S11{Num(N11.mag) / delta.mag, Num(N11.arg) - delta.arg};
   const Polar S12{Num(y12.m) / delta.mag * factor, Num(y12.t) - delta.arg};
@@ -110,5 +232,29 @@ TwoPort y_to_s(const TwoPort& Y) {
   S[P22] = floor_angle(S22.arg);
   return S;
 }
+
+}  // namespace
+
+Single floor_magnitude(Single M) { return rf::int_floor(Num(M) * 100000.0) / 100000.0; }
+
+Single floor_tenth(Single degrees) {
+  const Single scale = 10;
+  return rf::int_floor(Num(degrees) * scale) / scale;
+}
+
+Single floor_angle(Single radians) {
+  const Single degrees = Num(radians) * kDegreesPerRadian;
+  return floor_tenth(degrees);
+}
+
+TwoPort y_to_s(const TwoPort& Y) {
+  try {
+    return convert<true>(Y);
+  } catch (const Unsure&) {
+    return convert<false>(Y);
+  }
+}
+
+TwoPort y_to_s_direct(const TwoPort& Y) { return convert<false>(Y); }
 
 }  // namespace devfile

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "rf/numeric.h"
 
@@ -20,6 +21,16 @@ inline constexpr double kDegreesPerRadian = 57.29577950560105;  // 180 / 3.14159
 // decimals and angles to 0.1 degree; S21 and S12 keep the factor -2 in their
 // magnitude. A zero denominator raises division by zero (11).
 TwoPort y_to_s(const TwoPort& Y);
+// The same conversion with every sine and cosine taken from the library; what
+// y_to_s must give digit for digit.
+TwoPort y_to_s_direct(const TwoPort& Y);
+
+// What y_to_s's shortcut rests on. The arctangent within 2^-46 of its value
+// (relative); and whether every double within err of v, or within `ulps`
+// units in its last place, rounds to the same single as v.
+double quick_atan(double u);
+bool settled(double v, double err);
+bool settled_ulps(double v, std::int64_t ulps);
 
 // A magnitude floored to five decimals (toward minus infinity).
 rf::Single floor_magnitude(rf::Single M);

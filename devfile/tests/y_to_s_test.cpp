@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <complex>
+#include <random>
+#include <utility>
 
 namespace {
 
@@ -185,4 +188,117 @@ TEST(YToS, SumsAreRoundedOnceAsAWhole) {
     for (std::size_t i = 0; i < 8; ++i)
       EXPECT_EQ(S[i].value(), c.S[i].value()) << "Y11 " << c.Y[0].value() << ", item " << 11 + i;
   }
+}
+
+// The shortcut rounds its arctangent to a single only where this bound leaves
+// no doubt; a value outside it could store a different digit.
+TEST(YToS, QuickArctangentStaysWithinItsBound) {
+  double worst = 0, worst_at = 0;
+  auto check = [&](double u) {
+    const long double want = std::atan(static_cast<long double>(u));
+    if (want == 0) {
+      EXPECT_EQ(devfile::quick_atan(u), 0.0) << u;
+      return;
+    }
+    const double rel = static_cast<double>(std::fabs((devfile::quick_atan(u) - want) / want));
+    if (rel > worst) worst = rel, worst_at = u;
+  };
+  // Both sides of each range boundary (tan pi/8, 1, tan 3pi/8), then every
+  // binade from tiny to huge, then the arguments of ordinary angles.
+  for (double edge : {0.41421356237309503, 1.0, 2.414213562373095})
+    for (int k = -3000; k <= 3000; ++k) check(edge + k * 0x1p-50), check(-(edge + k * 0x1p-40));
+  for (int e = -80; e <= 80; ++e)
+    for (int k = 0; k < 256; ++k) check(std::ldexp(1 + k / 256.0, e)), check(-std::ldexp(1.7 + k / 512.0, e));
+  std::mt19937_64 g(7);
+  std::uniform_real_distribution<double> u(-4, 4);
+  for (int i = 0; i < 300000; ++i) check(u(g));
+  EXPECT_LE(worst, 0x1p-46) << "at " << worst_at;
+  EXPECT_EQ(devfile::quick_atan(0.0), 0.0);
+  EXPECT_TRUE(std::signbit(devfile::quick_atan(-0.0)));
+}
+
+// Whatever the shortcut does, the stored digits and the errors are those of
+// the conversion with the library's functions: random transistors, real and
+// imaginary admittances, zero parameters, the angles where the arguments sit
+// on an axis, and large magnitudes that cancel.
+TEST(YToS, ShortcutStoresTheLibraryDigits) {
+  auto outcome = [](devfile::TwoPort (*f)(const TwoPort&), const TwoPort& Y) {
+    std::array<float, 8> v{};
+    try {
+      const TwoPort S = f(Y);
+      for (std::size_t i = 0; i < 8; ++i) v[i] = S[i].value();
+      return std::pair{0, v};
+    } catch (const rf::RunError& e) {
+      return std::pair{e.number(), v};
+    }
+  };
+  std::mt19937_64 g(2024);
+  std::uniform_real_distribution<float> mag(0.f, 0.2f), ang(-360.f, 360.f);
+  const float axis[] = {0, 90, -90, 180, -180, 270, 360, 45};
+  long compared = 0, failed = 0;
+  for (int i = 0; i < 100000; ++i) {
+    TwoPort Y;
+    for (std::size_t k = 0; k < 8; k += 2) {
+      Y[k] = mag(g);
+      Y[k + 1] = ang(g);
+      switch (g() % 16) {
+        case 0: Y[k + 1] = axis[g() % 8]; break;
+        case 1: Y[k] = 0; break;
+        case 2: Y[k] = mag(g) * 1000; break;
+        case 3: Y[k] = 0.02f; break;  // y = 1: A or C at zero or on an axis
+        default: break;
+      }
+    }
+    const auto fast = outcome(devfile::y_to_s, Y), direct = outcome(devfile::y_to_s_direct, Y);
+    ASSERT_EQ(fast.first, direct.first) << "case " << i;
+    ASSERT_EQ(fast.second, direct.second) << "case " << i;
+    ++compared;
+    if (direct.first) ++failed;
+  }
+  // The mix reaches both outcomes.
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(compared - failed, 90000);
+}
+
+// The shortcut keeps a single only where no value within its error bound
+// could round to another one.
+TEST(YToS, SettledOnlyAwayFromTheMidpointsBetweenSingles) {
+  const double one_up = std::nextafter(1.0f, 2.0f);
+  const double mid = (1.0 + one_up) / 2;  // exactly between two singles
+  const double ulp = 0x1p-52;             // of a double in [1, 2)
+  const struct {
+    double v;
+    std::int64_t ulps;
+    bool settled;
+  } by_ulps[] = {
+      {mid, 260, false},
+      {mid + 260 * ulp, 260, false},
+      {mid + 261 * ulp, 260, true},
+      {mid - 261 * ulp, 260, true},
+      {mid - 200 * ulp, 260, false},
+      {1.0, 260, true},                        // a single itself
+      {-(mid + 100 * ulp), 50, true},          // sign does not matter
+      {-(mid + 100 * ulp), 150, false},
+      {0.0, 260, true},                        // exact in both arctangents
+      {1e-38, 260, false},                     // near the subnormal singles
+      {3e38, 260, false},                      // near the largest single
+      {std::nextafter(2.0, 0.0), 260, true},   // rounds up to 2 like its neighbours
+  };
+  for (const auto& c : by_ulps)
+    EXPECT_EQ(devfile::settled_ulps(c.v, c.ulps), c.settled) << std::hexfloat << c.v << " within " << c.ulps;
+  const struct {
+    double v, err;
+    bool settled;
+  } by_distance[] = {
+      {mid + 1e-12, 1e-13, true},
+      {mid + 1e-12, 2e-12, false},
+      {mid - 1e-12, 2e-12, false},
+      {1.5, 1e-9, true},
+      {0.0, 1e-50, true},
+      {0.0, 1e-30, false},  // either side of zero: tiny singles of both signs
+      {3.4028234e38, 1e30, true},   // still the largest single
+      {3.4028234e38, 1e32, false},  // or beyond it
+  };
+  for (const auto& c : by_distance)
+    EXPECT_EQ(devfile::settled(c.v, c.err), c.settled) << std::hexfloat << c.v << " within " << c.err;
 }
