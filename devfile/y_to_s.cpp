@@ -8,19 +8,22 @@
 
 namespace devfile {
 
-// Three ranges, each with one division at most: |u| up to tan(pi/8) directly,
-// up to tan(3 pi/8) as pi/4 + atan((u - 1) / (u + 1)), beyond as
-// pi/2 - atan(1 / u). The polynomial in v^2 is a Chebyshev fit to
-// (atan(v) - v) / v^3 on |v| <= 0.4147.
-static inline double atan_within(double u) {
-  const double a = std::fabs(u);
-  double base = 0, v = a;
-  if (a > 0x1.3504f333f9de6p+1) {
+// atan(n / d) for d > 0 with one division, the quotient itself never formed:
+// u = |n| / d up to tan(pi/8) directly, up to tan(3 pi/8) as
+// pi/4 + atan((u - 1) / (u + 1)), beyond as pi/2 - atan(1 / u). The
+// polynomial in v^2 is a Chebyshev fit to (atan(v) - v) / v^3 on
+// |v| <= 0.4147.
+static inline double atan_within(double n, double d) {
+  const double a = std::fabs(n);
+  double base = 0, v = 0;
+  if (a > 0x1.3504f333f9de6p+1 * d) {
     base = 0x1.921fb54442d18p+0;
-    v = -1 / a;
-  } else if (a > 0x1.a827999fcef32p-2) {
+    v = -d / a;
+  } else if (a > 0x1.a827999fcef32p-2 * d) {
     base = 0x1.921fb54442d18p-1;
-    v = (a - 1) / (a + 1);
+    v = (a - d) / (a + d);
+  } else {
+    v = a / d;
   }
   // Estrin's scheme: the terms in pairs, so they need not wait for each other.
   const double z = v * v, z2 = z * z, z4 = z2 * z2;
@@ -29,10 +32,10 @@ static inline double atan_within(double u) {
   const double p45 = -0x1.74562aba0dccdp-4 + 0x1.3a9c96268eb74p-4 * z;
   const double p67 = -0x1.0c4bc85e10df2p-4 + 0x1.a735398b0d326p-5 * z;
   const double p = (p01 + p23 * z2) + (p45 + p67 * z2) * z4 + -0x1.bd7e2534bf449p-6 * (z4 * z4);
-  return std::copysign(base + (v + v * z * p), u);
+  return std::copysign(base + (v + v * z * p), n);
 }
 
-double quick_atan(double u) { return atan_within(u); }
+double quick_atan(double n, double d) { return atan_within(n, d); }
 
 // Rounding to nearest is monotonic, so the two ends of the range decide.
 bool settled(double v, double err) {
@@ -84,8 +87,9 @@ constexpr double kSumErr = 0x1p-42;
 
 struct Polar {
   Single mag, arg;
-  // tan(arg / 2) and the angle before it is rounded to a single.
-  double half_tan = 0, angle = 0;
+  // tan(arg / 2) = b / (a + |z|) as its two parts, and the angle before it
+  // is rounded to a single.
+  double num = 0, den = 0, angle = 0;
 };
 
 // Magnitude and argument as the conversion defines them: the argument as
@@ -96,13 +100,15 @@ template <bool kShortcut>
 Polar polar(Single a, Single b) {
   Polar p;
   p.mag = rf::sqrt(rf::sq(a) + rf::sq(b));
-  const Num half_tan = Num(b) / (Num(a) + p.mag);
-  p.half_tan = half_tan.value();
+  const Num den = Num(a) + p.mag;
   if constexpr (kShortcut) {
-    p.angle = atan_within(p.half_tan) * 2;
+    if (den == 0) throw Unsure{};  // the direct way raises the error
+    p.num = b.dvalue();
+    p.den = den.value();
+    p.angle = atan_within(p.num, p.den) * 2;
     p.arg = settle_ulps(p.angle, kAngleUlps);
   } else {
-    const Num angle = rf::atn(half_tan) * 2;
+    const Num angle = rf::atn(Num(b) / den) * 2;
     p.angle = angle.value();
     p.arg = angle;
   }
@@ -136,14 +142,14 @@ SinCos sum_sin_cos(double sx, double cx, double sy, double cy, double x, double 
 }
 
 // The same for the sum of two polar arguments, from their half-angle
-// tangents: cos t = (1 - u^2) / (1 + u^2), sin t = 2u / (1 + u^2).
+// tangents n / d: cos t = (d^2 - n^2) / (d^2 + n^2), sin t = 2nd / (d^2 + n^2).
+// Parts of singles cannot overflow or vanish in these squares.
 SinCos sum_sin_cos(const Polar& X, const Polar& Y, Single sum) {
-  const double ux = X.half_tan, uy = Y.half_tan;
-  if (!(std::fabs(ux) < 0x1p100 && std::fabs(uy) < 0x1p100)) throw Unsure{};
-  const double px = 1 + ux * ux, py = 1 + uy * uy;
+  const double nx = X.num, dx = X.den, ny = Y.num, dy = Y.den;
+  const double px = dx * dx + nx * nx, py = dy * dy + ny * ny;
   const double r = 1 / (px * py);  // one division for both denominators
-  return sum_sin_cos(2 * ux * py * r, (1 - ux * ux) * py * r, 2 * uy * px * r, (1 - uy * uy) * px * r, X.angle,
-                     Y.angle, sum);
+  return sum_sin_cos(2 * nx * dx * py * r, (dx * dx - nx * nx) * py * r, 2 * ny * dy * px * r,
+                     (dy * dy - ny * ny) * px * r, X.angle, Y.angle, sum);
 }
 
 template <bool kShortcut>

@@ -213,6 +213,20 @@ TEST(YToS, QuickArctangentStaysWithinItsBound) {
   std::uniform_real_distribution<double> u(-4, 4);
   for (int i = 0; i < 300000; ++i) check(u(g));
   EXPECT_LE(worst, 0x1p-46) << "at " << worst_at;
+  // As a quotient n / d, the way the conversion calls it: its ranges are
+  // chosen on n against d, the quotient itself never formed.
+  worst = 0;
+  std::uniform_real_distribution<double> part(-3, 3), scale(-40, 40);
+  double worst_n = 0, worst_d = 0;
+  for (int i = 0; i < 300000; ++i) {
+    const double n = std::ldexp(part(g), static_cast<int>(scale(g)));
+    const double d = std::ldexp(std::fabs(part(g)) + 0x1p-20, static_cast<int>(scale(g)));
+    const long double want = std::atan(static_cast<long double>(n) / d);
+    if (want == 0) continue;
+    const double rel = static_cast<double>(std::fabs((devfile::quick_atan(n, d) - want) / want));
+    if (rel > worst) worst = rel, worst_n = n, worst_d = d;
+  }
+  EXPECT_LE(worst, 0x1p-46) << "at " << worst_n << " / " << worst_d;
   EXPECT_EQ(devfile::quick_atan(0.0), 0.0);
   EXPECT_TRUE(std::signbit(devfile::quick_atan(-0.0)));
 }
