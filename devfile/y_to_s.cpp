@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace devfile {
 
@@ -59,17 +60,43 @@ namespace {
 using rf::Num;
 using rf::Single;
 
-// The conversion is done with shortcuts first: an arctangent of its own and
-// sines and cosines of sums from those already known. Each shortcut value
-// carries a bound on its distance from the library's, and is rounded to a
-// single only where the whole of that distance rounds to the same single.
-// Where it does not, the conversion starts again with the library's
-// functions, so the result is theirs digit for digit.
+// The conversion is done with shortcuts first: plain double arithmetic, an
+// arctangent of its own, and the sums' sines and cosines from those already
+// known. Each shortcut value carries a bound on its distance from the
+// library's, and is rounded to a single only where the whole of that distance
+// rounds to the same single. Where it does not, or where the direct way would
+// raise an error, the conversion starts again the direct way, so the digits
+// and the errors are its own.
 struct Unsure {};
 
-Single settle(Num x, double err) {
-  if (!settled(x.value(), err)) throw Unsure{};
-  return Single(x);
+// Plain double arithmetic, without the console's checks: a zero divisor or a
+// value beyond the singles gives up instead, and the direct way raises the
+// error. Sums and products of singles stay finite in double.
+struct Raw {
+  double v = 0;
+  Raw(double x) : v(x) {}                  // NOLINT: literals mix freely
+  Raw(Single x) : v(x.dvalue()) {}         // NOLINT
+  Raw(Num x) : v(x.value()) {}             // NOLINT
+  double value() const { return v; }
+  operator Single() const {                // NOLINT: stored as a single
+    if (!std::isfinite(static_cast<float>(v))) throw Unsure{};
+    return Single(v);
+  }
+};
+inline Raw operator+(Raw a, Raw b) { return a.v + b.v; }
+inline Raw operator-(Raw a, Raw b) { return a.v - b.v; }
+inline Raw operator*(Raw a, Raw b) { return a.v * b.v; }
+inline Raw operator/(Raw a, Raw b) {
+  if (b.v == 0) throw Unsure{};
+  return a.v / b.v;
+}
+inline Raw operator-(Raw a) { return -a.v; }
+inline Raw sq(Raw x) { return x.v * x.v; }
+inline Raw sqrt(Raw x) { return std::sqrt(x.v); }  // only of sums of squares
+
+Single settle(double v, double err) {
+  if (!settled(v, err)) throw Unsure{};
+  return Single(v);
 }
 
 Single settle_ulps(double v, std::int64_t ulps) {
@@ -98,11 +125,12 @@ struct Polar {
 // gives, at a fraction of its cost.
 template <bool kShortcut>
 Polar polar(Single a, Single b) {
+  using T = std::conditional_t<kShortcut, Raw, Num>;
   Polar p;
-  p.mag = rf::sqrt(rf::sq(a) + rf::sq(b));
-  const Num den = Num(a) + p.mag;
+  p.mag = sqrt(sq(T(a)) + sq(T(b)));
+  const T den = T(a) + p.mag;
   if constexpr (kShortcut) {
-    if (den == 0) throw Unsure{};  // the direct way raises the error
+    if (den.value() == 0) throw Unsure{};  // the direct way raises the error
     p.num = b.dvalue();
     p.den = den.value();
     p.angle = atan_within(p.num, p.den) * 2;
@@ -154,6 +182,7 @@ SinCos sum_sin_cos(const Polar& X, const Polar& Y, Single sum) {
 
 template <bool kShortcut>
 TwoPort convert(const TwoPort& Y) {
+  using T = std::conditional_t<kShortcut, Raw, Num>;
   const Single Z0 = 50;
   const Single factor = -2;
 
@@ -164,11 +193,11 @@ TwoPort convert(const TwoPort& Y) {
   };
   auto split = [&](Single mag, Single deg) {
     Part p;
-    p.m = Num(mag) * Z0;
-    p.t = Num(deg) / kDegreesPerRadian;
+    p.m = T(mag) * Z0;
+    p.t = T(deg) / kDegreesPerRadian;
     p.sc = sin_cos(p.t);
-    p.g = Num(p.m) * p.sc.c;
-    p.b = Num(p.m) * p.sc.s;
+    p.g = T(p.m) * p.sc.c;
+    p.b = T(p.m) * p.sc.s;
     return p;
   };
   const Part y11 = split(Y[M11], Y[P11]);
@@ -177,18 +206,18 @@ TwoPort convert(const TwoPort& Y) {
   const Part y22 = split(Y[M22], Y[P22]);
 
   // y12 * y21
-  const Single P = Num(y12.m) * y21.m;
-  const Single Q = Num(y12.t) + y21.t;
+  const Single P = T(y12.m) * y21.m;
+  const Single Q = T(y12.t) + y21.t;
 
-  auto polar_of = [](Num re, Num im) { return polar<kShortcut>(Single(re), Single(im)); };
-  const Polar A = polar_of(Num(y11.g) + 1, y11.b);
-  const Polar B = polar_of(Num(y22.g) + 1, y22.b);
-  const Polar C = polar_of(1 - Num(y11.g), -Num(y11.b));
-  const Polar D = polar_of(1 - Num(y22.g), -Num(y22.b));
+  auto polar_of = [](T re, T im) { return polar<kShortcut>(re, im); };
+  const Polar A = polar_of(T(y11.g) + 1, y11.b);
+  const Polar B = polar_of(T(y22.g) + 1, y22.b);
+  const Polar C = polar_of(1 - T(y11.g), -T(y11.b));
+  const Polar D = polar_of(1 - T(y22.g), -T(y22.b));
 
-  const Polar AB{Num(A.mag) * B.mag, Num(A.arg) + B.arg};
-  const Polar BC{Num(B.mag) * C.mag, Num(B.arg) + C.arg};
-  const Polar AD{Num(A.mag) * D.mag, Num(A.arg) + D.arg};
+  const Polar AB{T(A.mag) * B.mag, T(A.arg) + B.arg};
+  const Polar BC{T(B.mag) * C.mag, T(B.arg) + C.arg};
+  const Polar AD{T(A.mag) * D.mag, T(A.arg) + D.arg};
 
   SinCos q, ab, bc, ad;
   if constexpr (kShortcut) {
@@ -206,14 +235,14 @@ TwoPort convert(const TwoPort& Y) {
 
   // P cos Q and P sin Q are terms of the sums below, not stored values: each
   // real and imaginary part is rounded to a single once, as a whole.
-  const Num PcosQ = Num(P) * q.c;
-  const Num PsinQ = Num(P) * q.s;
-  auto sum = [&](const Polar& X, const SinCos& x, Num sign) {
-    const Num re = Num(X.mag) * x.c + PcosQ * sign;
-    const Num im = Num(X.mag) * x.s + PsinQ * sign;
+  const T PcosQ = T(P) * q.c;
+  const T PsinQ = T(P) * q.s;
+  auto sum = [&](const Polar& X, const SinCos& x, T sign) {
+    const T re = T(X.mag) * x.c + PcosQ * sign;
+    const T im = T(X.mag) * x.s + PsinQ * sign;
     if constexpr (kShortcut) {
       const double err = std::fabs(X.mag.dvalue()) * x.err + std::fabs(P.dvalue()) * q.err;
-      return polar<true>(settle(re, err), settle(im, err));
+      return polar<true>(settle(re.value(), err), settle(im.value(), err));
     } else {
       return polar_of(re, im);
     }
@@ -222,10 +251,10 @@ TwoPort convert(const TwoPort& Y) {
   const Polar N11 = sum(BC, bc, 1);
   const Polar N22 = sum(AD, ad, 1);
 
-  const Polar S11{Num(N11.mag) / delta.mag, Num(N11.arg) - delta.arg};
-  const Polar S12{Num(y12.m) / delta.mag * factor, Num(y12.t) - delta.arg};
-  const Polar S21{Num(y21.m) / delta.mag * factor, Num(y21.t) - delta.arg};
-  const Polar S22{Num(N22.mag) / delta.mag, Num(N22.arg) - delta.arg};
+  const Polar S11{T(N11.mag) / delta.mag, T(N11.arg) - delta.arg};
+  const Polar S12{T(y12.m) / delta.mag * factor, T(y12.t) - delta.arg};
+  const Polar S21{T(y21.m) / delta.mag * factor, T(y21.t) - delta.arg};
+  const Polar S22{T(N22.mag) / delta.mag, T(N22.arg) - delta.arg};
 
   TwoPort S;
   S[M11] = floor_magnitude(S11.mag);

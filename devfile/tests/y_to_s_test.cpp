@@ -234,7 +234,7 @@ TEST(YToS, QuickArctangentStaysWithinItsBound) {
 // Whatever the shortcut does, the stored digits and the errors are those of
 // the conversion with the library's functions: random transistors, real and
 // imaginary admittances, zero parameters, the angles where the arguments sit
-// on an axis, and large magnitudes that cancel.
+// on an axis, large magnitudes that cancel or overflow, and tiny ones.
 TEST(YToS, ShortcutStoresTheLibraryDigits) {
   auto outcome = [](devfile::TwoPort (*f)(const TwoPort&), const TwoPort& Y) {
     std::array<float, 8> v{};
@@ -260,6 +260,8 @@ TEST(YToS, ShortcutStoresTheLibraryDigits) {
         case 1: Y[k] = 0; break;
         case 2: Y[k] = mag(g) * 1000; break;
         case 3: Y[k] = 0.02f; break;  // y = 1: A or C at zero or on an axis
+        case 4: Y[k] = mag(g) * 1e38f; break;  // beyond the singles once normalised
+        case 5: Y[k] = mag(g) * 1e-30f; break;
         default: break;
       }
     }
@@ -271,7 +273,7 @@ TEST(YToS, ShortcutStoresTheLibraryDigits) {
   }
   // The mix reaches both outcomes.
   EXPECT_GT(failed, 0);
-  EXPECT_GT(compared - failed, 90000);
+  EXPECT_GT(compared - failed, 60000);
 }
 
 // The shortcut keeps a single only where no value within its error bound
