@@ -105,9 +105,10 @@ Single settle_ulps(double v, std::int64_t ulps) {
 }
 
 // quick_atan is within 2^-46 of atan relative, the library within 2^-52:
-// together at most 2^7 units in the last place of the angle; twice that here.
-// Zero is exact in both.
-constexpr std::int64_t kAngleUlps = 260;
+// together at most 2^8 + 4 units in the last place of the angle, counted in
+// the smaller units of the binade below where the two straddle a power of
+// two. Zero is exact in both.
+constexpr std::int64_t kAngleUlps = 300;
 // A sine or cosine from the addition theorem: the two angles' errors above,
 // times pi, plus a few roundings; with room to spare.
 constexpr double kSumErr = 0x1p-42;

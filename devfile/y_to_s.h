@@ -25,9 +25,9 @@ TwoPort y_to_s(const TwoPort& Y);
 // y_to_s must give digit for digit.
 TwoPort y_to_s_direct(const TwoPort& Y);
 
-// What y_to_s's shortcut rests on. The arctangent of n / d (d > 0) within
-// 2^-46 of its value (relative); and whether every double within err of v, or within `ulps`
-// units in its last place, rounds to the same single as v.
+// What y_to_s's shortcut rests on: the arctangent of n / d (d > 0) within
+// 2^-46 of its value (relative); and whether every double within err of v,
+// or within `ulps` units in its last place, rounds to the same single as v.
 double quick_atan(double n, double d = 1);
 bool settled(double v, double err);
 bool settled_ulps(double v, std::int64_t ulps);
