@@ -21,8 +21,9 @@ inline constexpr double kDegreesPerRadian = 57.29577950560105;  // 180 / 3.14159
 // decimals and angles to 0.1 degree; S21 and S12 keep the factor -2 in their
 // magnitude. A zero denominator raises division by zero (11).
 TwoPort y_to_s(const TwoPort& Y);
-// The same conversion with every sine and cosine taken from the library; what
-// y_to_s must give digit for digit.
+// The same conversion done directly, with the library's sine, cosine and
+// arctangent and the console's checks; what y_to_s must give digit for digit
+// and error for error.
 TwoPort y_to_s_direct(const TwoPort& Y);
 
 // What y_to_s's shortcut rests on: the arctangent of n / d (d > 0) within

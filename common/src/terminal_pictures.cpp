@@ -2,8 +2,8 @@
 // for kitty and iTerm. Kept apart from the rest of the terminal graphics so
 // that only a program that calls use_terminal_pictures() links them.
 #include "rf/terminal_graphics.h"
-#include "rf/png_dump.h"
 
+#include "rf/png_dump.h"
 
 #include <algorithm>
 #include <array>
