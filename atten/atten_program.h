@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 // The attenuator calculator: input, warning or result screen, again or quit.
 void atten_main(rf::Console& con);

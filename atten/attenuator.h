@@ -2,7 +2,7 @@
 // resistor dissipates at the input power P.
 #pragma once
 
-#include "rf/numeric.h"
+#include "rf/model/numeric.h"
 
 namespace atten {
 

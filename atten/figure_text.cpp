@@ -1,6 +1,6 @@
 #include "figure_text.h"
 
-#include "rf/format.h"
+#include "rf/model/format.h"
 
 namespace atten {
 

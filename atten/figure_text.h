@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "rf/numeric.h"
+#include "rf/model/numeric.h"
 
 namespace atten {
 

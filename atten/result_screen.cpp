@@ -1,8 +1,8 @@
 #include <string>
 
 #include "figure_text.h"
-#include "rf/format.h"
-#include "rf/program.h"
+#include "rf/model/format.h"
+#include "rf/model/program.h"
 #include "screens.h"
 
 namespace atten {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "attenuator.h"
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 namespace atten {
 

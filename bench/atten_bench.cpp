@@ -2,10 +2,10 @@
 // screen, Esc.
 #include <benchmark/benchmark.h>
 
-#include "atten_program.h"
-#include "attenuator.h"
-#include "rf/headless.h"
-#include "rf/program.h"
+#include "atten/atten_program.h"
+#include "atten/attenuator.h"
+#include "rf/headless/headless.h"
+#include "rf/model/program.h"
 
 namespace {
 

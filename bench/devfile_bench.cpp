@@ -1,7 +1,7 @@
 // One Y-to-S conversion of a realistic transistor (target: 200 ns or less).
 #include <benchmark/benchmark.h>
 
-#include "y_to_s.h"
+#include "devfile/y_to_s.h"
 
 static void BM_YToS(benchmark::State& state) {
   devfile::TwoPort Y = {0.040, 55, 0.060, -95, 0.0018, 110, 0.0030, 50};

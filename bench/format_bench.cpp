@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "rf/format.h"
+#include "rf/model/format.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "pages.h"
-#include "rf/fontkit.h"
-#include "rf/graphics.h"
+#include "netdraw/pages.h"
+#include "rf/graphics/fontkit.h"
+#include "rf/graphics/graphics.h"
 
 namespace {
 

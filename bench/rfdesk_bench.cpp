@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "commands.h"
+#include "rfdesk/commands.h"
 
 namespace {
 

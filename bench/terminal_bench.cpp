@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "rf/cp437.h"
-#include "rf/terminal_graphics.h"
+#include "rf/model/cp437.h"
+#include "rf/terminal/terminal_graphics.h"
 
 namespace {
 

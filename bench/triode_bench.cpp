@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "design_values.h"
-#include "rf/headless.h"
-#include "rf/program.h"
-#include "triode_program.h"
+#include "triode/design_values.h"
+#include "rf/headless/headless.h"
+#include "rf/model/program.h"
+#include "triode/triode_program.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // ripple figures, the transformer steps and the component table.
 #include <benchmark/benchmark.h>
 
-#include "entries.h"
-#include "realisation.h"
-#include "ripple.h"
-#include "search.h"
+#include "wideband/entries.h"
+#include "wideband/realisation.h"
+#include "wideband/ripple.h"
+#include "wideband/search.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "devfile_program.h"
 
 #include "device_file.h"
-#include "rf/panel.h"
-#include "rf/shared_block.h"
+#include "rf/model/panel.h"
+#include "rf/files/shared_block.h"
 #include "screens.h"
 
 namespace devfile {

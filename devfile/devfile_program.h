@@ -1,7 +1,7 @@
 // devfile: enters one active device at a time and writes its device data file.
 #pragma once
 
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 // Takes over the shared block, runs the dialogue and chains back to the main
 // program with the block.

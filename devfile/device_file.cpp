@@ -1,7 +1,7 @@
 #include "device_file.h"
 
-#include "rf/cp437.h"
-#include "rf/files.h"
+#include "rf/model/cp437.h"
+#include "rf/files/files.h"
 
 namespace devfile {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "rf/numeric.h"
+#include "rf/model/numeric.h"
 
 namespace devfile {
 

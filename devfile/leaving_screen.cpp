@@ -1,4 +1,4 @@
-#include "rf/chain.h"
+#include "rf/files/chain.h"
 #include "screens.h"
 
 namespace devfile {

@@ -1,6 +1,6 @@
 #include "devfile_program.h"
-#include "rf/arguments.h"
-#include "rf/program.h"
+#include "rf/files/arguments.h"
+#include "rf/terminal/terminal_main.h"
 
 int main(int argc, char** argv) {
   const rf::ProgramAbout about{"devfile", "writes device data files (*.DAT) from S- or Y-parameters"};

@@ -1,4 +1,4 @@
-#include "rf/panel.h"
+#include "rf/model/panel.h"
 #include "screens.h"
 
 namespace devfile {

@@ -9,9 +9,9 @@
 // A ladder takes C1, L1, one value that is not shown, C2, L2.
 #pragma once
 
-#include "rf/console.h"
-#include "rf/numeric.h"
-#include "rf/panel.h"
+#include "rf/model/console.h"
+#include "rf/model/numeric.h"
+#include "rf/model/panel.h"
 
 namespace plot4lib {
 

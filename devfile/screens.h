@@ -4,8 +4,8 @@
 #include <string>
 
 #include "device_record.h"
-#include "rf/console.h"
-#include "rf/shared_block.h"
+#include "rf/model/console.h"
+#include "rf/files/shared_block.h"
 #include "y_to_s.h"
 
 namespace devfile {

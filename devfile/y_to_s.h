@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "rf/numeric.h"
+#include "rf/model/numeric.h"
 
 namespace devfile {
 

@@ -1,7 +1,7 @@
 #include "netdraw_program.h"
-#include "rf/arguments.h"
-#include "rf/program.h"
-#include "rf/terminal_graphics.h"
+#include "rf/files/arguments.h"
+#include "rf/terminal/terminal_main.h"
+#include "rf/terminal/terminal_graphics.h"
 
 int main(int argc, char** argv) {
   const rf::ProgramAbout about{"netdraw", "shows two pages of matching-circuit schematics"};

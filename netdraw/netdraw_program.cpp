@@ -1,13 +1,13 @@
 #include "netdraw_program.h"
 
 #include "pages.h"
-#include "rf/chain.h"
-#include "rf/data_folder.h"
-#include "rf/fontkit.h"
-#include "rf/graphics.h"
-#include "rf/png_dump.h"
-#include "rf/program.h"
-#include "rf/shared_block.h"
+#include "rf/files/chain.h"
+#include "rf/files/data_folder.h"
+#include "rf/graphics/fontkit.h"
+#include "rf/graphics/graphics.h"
+#include "rf/graphics/png_dump.h"
+#include "rf/model/program.h"
+#include "rf/files/shared_block.h"
 
 namespace {
 

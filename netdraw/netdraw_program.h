@@ -2,7 +2,7 @@
 // screen. Started by the main program through a chain, and chains back to it.
 #pragma once
 
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 // The main program netdraw hands control back to.
 inline constexpr const char* kMainProgram = "rfdesk4";

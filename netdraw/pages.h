@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "rf/fontkit.h"
-#include "rf/graphics.h"
+#include "rf/graphics/fontkit.h"
+#include "rf/graphics/graphics.h"
 
 namespace netdraw {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "rf/graphics.h"
+#include "rf/graphics/graphics.h"
 
 namespace netdraw {
 

@@ -1,6 +1,6 @@
-#include "attenuator.h"
+#include "atten/attenuator.h"
 #include "commands.h"
-#include "figure_text.h"
+#include "atten/figure_text.h"
 
 namespace rfdesk {
 

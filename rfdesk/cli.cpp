@@ -3,7 +3,7 @@
 
 #include "commands.h"
 #include "plot.h"
-#include "rf/arguments.h"
+#include "rf/files/arguments.h"
 
 namespace rfdesk {
 

@@ -2,10 +2,10 @@
 #include <sstream>
 
 #include "commands.h"
-#include "device_file.h"
+#include "devfile/device_file.h"
 #include "exporters.h"
-#include "rf/format.h"
-#include "y_to_s.h"
+#include "rf/model/format.h"
+#include "devfile/y_to_s.h"
 
 namespace rfdesk {
 

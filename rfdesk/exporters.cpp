@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "rf/format.h"
+#include "rf/model/format.h"
 
 namespace rfdesk {
 

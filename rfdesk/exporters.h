@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "device_record.h"
+#include "devfile/device_record.h"
 #include "network.h"
 
 namespace rfdesk {

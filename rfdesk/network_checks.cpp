@@ -6,7 +6,7 @@
 #include "eseries.h"
 #include "exporters.h"
 #include "plot.h"
-#include "rf/panel.h"
+#include "rf/model/panel.h"
 
 namespace rfdesk {
 

@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "commands.h"
-#include "rf/terminal_graphics.h"
+#include "rf/terminal/terminal_graphics.h"
 
 namespace rfdesk {
 

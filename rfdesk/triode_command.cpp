@@ -7,14 +7,14 @@
 #include <optional>
 
 #include "commands.h"
-#include "design_dialogue.h"
-#include "design_values.h"
-#include "../triode/numeric_field.h"  // devfile has a header of the same name
-#include "network_page.h"
-#include "results_page.h"
-#include "rf/format.h"
-#include "rf/headless.h"
-#include "triode_program.h"
+#include "triode/design_dialogue.h"
+#include "triode/design_values.h"
+#include "triode/numeric_field.h"  // devfile has a header of the same name
+#include "triode/network_page.h"
+#include "triode/results_page.h"
+#include "rf/model/format.h"
+#include "rf/headless/headless.h"
+#include "triode/triode_program.h"
 
 namespace rfdesk {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "commands.h"
-#include "rf/format.h"
-#include "whole_design.h"
-#include "wideband_program.h"
+#include "rf/model/format.h"
+#include "wideband/whole_design.h"
+#include "wideband/wideband_program.h"
 
 namespace rfdesk {
 

@@ -1,4 +1,4 @@
-#include "rf/arguments.h"
+#include "rf/files/arguments.h"
 #include "rfdesk4_program.h"
 #include "terminal_session.h"
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "device_file.h"
-#include "rf/format.h"
+#include "devfile/device_file.h"
+#include "rf/model/format.h"
 #include "screens.h"
 #include "suite.h"
 

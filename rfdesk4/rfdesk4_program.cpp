@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "rf/chain.h"
-#include "rf/notices.h"
-#include "rf/program.h"
+#include "rf/files/chain.h"
+#include "rf/model/notices.h"
+#include "rf/model/program.h"
 #include "samples.h"
 #include "screens.h"
 #include "suite.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 void rfdesk4_main(rf::Console& con);
 

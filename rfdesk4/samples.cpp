@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "device_file.h"
-#include "rf/files.h"
-#include "rf/numeric.h"
+#include "devfile/device_file.h"
+#include "rf/files/files.h"
+#include "rf/model/numeric.h"
 
 namespace fs = std::filesystem;
 

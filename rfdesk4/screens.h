@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "rf/console.h"
-#include "rf/shared_block.h"
+#include "rf/model/console.h"
+#include "rf/files/shared_block.h"
 
 namespace rfdesk4 {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "rf/shared_block.h"
+#include "rf/files/shared_block.h"
 
 namespace rfdesk4 {
 

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "rf/chain.h"
-#include "rf/program.h"
-#include "rf/terminal.h"
+#include "rf/files/chain.h"
+#include "rf/model/program.h"
+#include "rf/terminal/terminal.h"
+#include "rf/terminal/terminal_main.h"
 #include "rfdesk4_program.h"
 
 extern char** environ;

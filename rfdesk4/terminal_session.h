@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "rf/backend.h"
-#include "rf/console.h"
-#include "rf/program.h"
+#include "rf/model/backend.h"
+#include "rf/model/console.h"
+#include "rf/model/program.h"
 
 namespace rfdesk4 {
 

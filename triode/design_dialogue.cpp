@@ -3,8 +3,8 @@
 #include <string>
 
 #include "numeric_field.h"
-#include "rf/format.h"
-#include "rf/panel.h"
+#include "rf/model/format.h"
+#include "rf/model/panel.h"
 #include "triode_program.h"
 
 namespace triode {

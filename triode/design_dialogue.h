@@ -2,7 +2,7 @@
 #pragma once
 
 #include "design_values.h"
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 namespace triode {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "rf/console.h"
-#include "rf/numeric.h"
+#include "rf/model/console.h"
+#include "rf/model/numeric.h"
 
 namespace triode {
 

@@ -2,7 +2,7 @@
 #include "dynamic_analysis.h"
 #include "numeric_field.h"
 #include "operating_point_screens.h"
-#include "rf/panel.h"
+#include "rf/model/panel.h"
 
 namespace triode {
 

@@ -1,5 +1,5 @@
-#include "rf/arguments.h"
-#include "rf/program.h"
+#include "rf/files/arguments.h"
+#include "rf/terminal/terminal_main.h"
 #include "triode_program.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "rf/panel.h"
+#include "rf/model/panel.h"
 #include "triode_program.h"
 
 namespace triode {

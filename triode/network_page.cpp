@@ -1,9 +1,9 @@
 #include "network_page.h"
 
 #include "report.h"
-#include "rf/format.h"
-#include "rf/panel.h"
-#include "rf/printer_spool.h"
+#include "rf/model/format.h"
+#include "rf/model/panel.h"
+#include "rf/files/printer_spool.h"
 
 namespace triode {
 
@@ -148,9 +148,8 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
       case 'p':
         try {
           print_report(con, d, tube);
-        } catch (const rf::RunError& e) {
+        } catch (const rf::PrinterFault& e) {
           // A printer that fails costs no design: back to this page.
-          if (!rf::is_printer_fault(e.number())) throw;
           rf::printer_fault_panel(con, e);
         }
         break;

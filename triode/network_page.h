@@ -4,7 +4,7 @@
 #include <string>
 
 #include "design_values.h"
-#include "rf/console.h"
+#include "rf/model/console.h"
 #include "triode_program.h"
 
 namespace triode {

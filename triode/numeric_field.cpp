@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "rf/format.h"
+#include "rf/model/format.h"
 
 namespace triode {
 

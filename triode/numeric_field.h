@@ -1,8 +1,8 @@
 // The key-by-key numeric field used by every numeric question of the program.
 #pragma once
 
-#include "rf/console.h"
-#include "rf/numeric.h"
+#include "rf/model/console.h"
+#include "rf/model/numeric.h"
 
 namespace triode {
 

@@ -1,7 +1,7 @@
 #include "operating_point_screens.h"
 
 #include "numeric_field.h"
-#include "rf/panel.h"
+#include "rf/model/panel.h"
 
 namespace triode {
 

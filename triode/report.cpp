@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "rf/format.h"
+#include "rf/model/format.h"
 #include "triode_program.h"
 
 namespace triode {

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "rf/format.h"
-#include "rf/panel.h"
+#include "rf/model/format.h"
+#include "rf/model/panel.h"
 
 namespace triode {
 

@@ -4,8 +4,8 @@
 #include "network_page.h"
 #include "numeric_field.h"
 #include "results_page.h"
-#include "rf/panel.h"
-#include "rf/program.h"
+#include "rf/model/panel.h"
+#include "rf/model/program.h"
 
 namespace triode {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "design_values.h"
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 void triode_main(rf::Console& con);
 

@@ -1,7 +1,7 @@
 #include "tube_data.h"
 
 
-#include "rf/files.h"
+#include "rf/files/files.h"
 
 namespace triode {
 

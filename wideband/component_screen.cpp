@@ -1,8 +1,8 @@
 #include "component_screen.h"
 
 #include "help_screen.h"
-#include "rf/panel.h"
-#include "rf/program.h"
+#include "rf/model/panel.h"
+#include "rf/model/program.h"
 
 namespace wideband {
 

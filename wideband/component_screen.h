@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "realisation.h"
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 namespace wideband {
 

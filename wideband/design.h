@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "rf/numeric.h"
+#include "rf/model/numeric.h"
 
 namespace wideband {
 

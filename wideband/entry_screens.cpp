@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "rf/format.h"
-#include "rf/panel.h"
-#include "rf/program.h"
+#include "rf/model/format.h"
+#include "rf/model/panel.h"
+#include "rf/model/program.h"
 
 namespace wideband {
 

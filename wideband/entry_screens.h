@@ -4,7 +4,7 @@
 #pragma once
 
 #include "design.h"
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 namespace wideband {
 

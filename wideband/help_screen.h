@@ -1,7 +1,7 @@
 // The help screen over the component screen: what the row labels mean.
 #pragma once
 
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 namespace wideband {
 

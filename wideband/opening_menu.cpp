@@ -1,7 +1,7 @@
 #include "opening_menu.h"
 
-#include "rf/panel.h"
-#include "rf/program.h"
+#include "rf/model/panel.h"
+#include "rf/model/program.h"
 
 namespace wideband {
 

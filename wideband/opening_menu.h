@@ -1,7 +1,7 @@
 // The opening menu: series or parallel terminating impedance.
 #pragma once
 
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 namespace wideband {
 

@@ -5,7 +5,7 @@
 
 #include "realisation.h"
 #include "result_screen.h"
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 namespace wideband {
 

@@ -1,6 +1,6 @@
 #include "result_screen.h"
 
-#include "rf/panel.h"
+#include "rf/model/panel.h"
 
 namespace wideband {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "design.h"
-#include "rf/console.h"
+#include "rf/model/console.h"
 #include "ripple.h"
 
 namespace wideband {

@@ -9,8 +9,8 @@
 #include "printout.h"
 #include "realisation.h"
 #include "result_screen.h"
-#include "rf/panel.h"
-#include "rf/printer_spool.h"
+#include "rf/model/panel.h"
+#include "rf/files/printer_spool.h"
 #include "ripple.h"
 #include "search.h"
 #include "whole_design.h"
@@ -132,9 +132,8 @@ Place components(rf::Console& con, Program& p) {
   if (printer_prompt(con)) {
     try {
       print_design(con.printer(), p.figures, p.table);
-    } catch (const rf::RunError& e) {
+    } catch (const rf::PrinterFault& e) {
       // A printer that fails costs no design: back to the component screen.
-      if (!rf::is_printer_fault(e.number())) throw;
       rf::printer_fault_panel(con, e);
     }
   }

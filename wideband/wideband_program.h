@@ -1,7 +1,7 @@
 // The broadband matching-network designer.
 #pragma once
 
-#include "rf/console.h"
+#include "rf/model/console.h"
 
 void wideband_main(rf::Console& con);
 

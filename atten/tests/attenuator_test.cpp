@@ -1,4 +1,4 @@
-#include "attenuator.h"
+#include "atten/attenuator.h"
 
 #include <gtest/gtest.h>
 

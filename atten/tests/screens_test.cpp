@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "atten_program.h"
-#include "rf/headless.h"
-#include "rf/program.h"
+#include "atten/atten_program.h"
+#include "rf/headless/headless.h"
+#include "rf/model/program.h"
 
 namespace {
 

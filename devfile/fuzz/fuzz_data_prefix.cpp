@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "device_file.h"
-#include "rf/numeric.h"
+#include "devfile/device_file.h"
+#include "rf/model/numeric.h"
 
 namespace {
 

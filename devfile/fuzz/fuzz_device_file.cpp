@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "device_file.h"
-#include "rf/numeric.h"
+#include "devfile/device_file.h"
+#include "rf/model/numeric.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "/tmp/fuzz_device_file." + std::to_string(::getpid()) + ".DAT";

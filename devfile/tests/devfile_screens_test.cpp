@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "devfile_program.h"
-#include "rf/headless.h"
-#include "rf/program.h"
-#include "rf/shared_block.h"
+#include "devfile/devfile_program.h"
+#include "rf/headless/headless.h"
+#include "rf/model/program.h"
+#include "rf/files/shared_block.h"
 #include "screen_check.h"
 #include "working_folder.h"
 

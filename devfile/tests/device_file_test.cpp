@@ -1,4 +1,4 @@
-#include "device_file.h"
+#include "devfile/device_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

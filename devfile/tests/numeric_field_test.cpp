@@ -1,8 +1,8 @@
-#include "numeric_field.h"
+#include "devfile/numeric_field.h"
 
 #include <gtest/gtest.h>
 
-#include "rf/headless.h"
+#include "rf/headless/headless.h"
 #include "screen_check.h"
 
 using rf::key::backspace;

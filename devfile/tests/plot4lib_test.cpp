@@ -1,11 +1,11 @@
-#include "plot4lib.h"
+#include "devfile/plot4lib.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "rf/headless.h"
+#include "rf/headless/headless.h"
 #include "screen_check.h"
 
 namespace {

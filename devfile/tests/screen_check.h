@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "rf/screen.h"
+#include "rf/model/screen.h"
 
 struct Expected {
   int row, col;

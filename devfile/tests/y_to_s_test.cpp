@@ -1,4 +1,4 @@
-#include "y_to_s.h"
+#include "devfile/y_to_s.h"
 
 #include <gtest/gtest.h>
 

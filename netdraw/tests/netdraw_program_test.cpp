@@ -1,4 +1,4 @@
-#include "netdraw_program.h"
+#include "netdraw/netdraw_program.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "pages.h"
-#include "rf/headless.h"
-#include "rf/program.h"
-#include "rf/shared_block.h"
+#include "netdraw/pages.h"
+#include "rf/headless/headless.h"
+#include "rf/model/program.h"
+#include "rf/files/shared_block.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "pages.h"
+#include "netdraw/pages.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pages.h"
-#include "rf/terminal_graphics.h"
+#include "netdraw/pages.h"
+#include "rf/terminal/terminal_graphics.h"
 
 namespace {
 

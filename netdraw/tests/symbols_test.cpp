@@ -1,4 +1,4 @@
-#include "symbols.h"
+#include "netdraw/symbols.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "eseries.h"
-#include "network.h"
+#include "rfdesk/eseries.h"
+#include "rfdesk/network.h"
 
 namespace rfdesk {
 namespace {

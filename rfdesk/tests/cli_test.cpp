@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "exporters.h"
+#include "rfdesk/exporters.h"
 #include "run_rfdesk.h"
 
 namespace rfdesk {

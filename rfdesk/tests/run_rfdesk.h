@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "rfdesk/commands.h"
 
 namespace rfdesk::testing {
 

@@ -4,13 +4,13 @@
 
 #include <fstream>
 
-#include "atten_program.h"
-#include "device_file.h"
-#include "rf/headless.h"
-#include "rf/program.h"
+#include "atten/atten_program.h"
+#include "devfile/device_file.h"
+#include "rf/headless/headless.h"
+#include "rf/model/program.h"
 #include "run_rfdesk.h"
-#include "wideband_program.h"
-#include "y_to_s.h"
+#include "wideband/wideband_program.h"
+#include "devfile/y_to_s.h"
 
 namespace rfdesk {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "rf/headless.h"
-#include "rf/program.h"
+#include "rf/headless/headless.h"
+#include "rf/model/program.h"
 #include "run_rfdesk.h"
-#include "triode_program.h"
+#include "triode/triode_program.h"
 
 namespace rfdesk {
 namespace {

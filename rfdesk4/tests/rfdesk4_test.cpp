@@ -4,13 +4,13 @@
 #include <fstream>
 #include <vector>
 
-#include "devfile_program.h"
-#include "rf/headless.h"
-#include "rf/program.h"
-#include "rf/shared_block.h"
-#include "rfdesk4_program.h"
+#include "devfile/devfile_program.h"
+#include "rf/headless/headless.h"
+#include "rf/model/program.h"
+#include "rf/files/shared_block.h"
+#include "rfdesk4/rfdesk4_program.h"
 #include "screen_check.h"
-#include "suite.h"
+#include "rfdesk4/suite.h"
 #include "working_folder.h"
 
 namespace fs = std::filesystem;

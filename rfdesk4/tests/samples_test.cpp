@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "rf/headless.h"
-#include "rf/program.h"
-#include "rfdesk4_program.h"
-#include "samples.h"
+#include "rf/headless/headless.h"
+#include "rf/model/program.h"
+#include "rfdesk4/rfdesk4_program.h"
+#include "rfdesk4/samples.h"
 #include "working_folder.h"
 
 namespace fs = std::filesystem;

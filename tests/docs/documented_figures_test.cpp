@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "attenuator.h"
-#include "design_values.h"
-#include "entries.h"
-#include "realisation.h"
-#include "ripple.h"
-#include "search.h"
+#include "atten/attenuator.h"
+#include "triode/design_values.h"
+#include "wideband/entries.h"
+#include "wideband/realisation.h"
+#include "wideband/ripple.h"
+#include "wideband/search.h"
 
 namespace {
 

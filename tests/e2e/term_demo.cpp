@@ -11,9 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "rf/console.h"
-#include "rf/program.h"
-#include "rf/terminal_graphics.h"
+#include "rf/model/console.h"
+#include "rf/model/program.h"
+#include "rf/terminal/terminal_main.h"
+#include "rf/terminal/terminal_graphics.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "numeric_field.h"
-#include "rf/console.h"
-#include "rf/headless.h"
+#include "triode/numeric_field.h"
+#include "rf/model/console.h"
+#include "rf/headless/headless.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "design_values.h"
-#include "rf/numeric.h"
+#include "triode/design_values.h"
+#include "rf/model/numeric.h"
 
 namespace {
 

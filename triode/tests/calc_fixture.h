@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "design_values.h"
+#include "triode/design_values.h"
 
 namespace triode::testing {
 

@@ -1,6 +1,6 @@
 // The design dialogue: its screens, which values each mode asks for, the
 // class and angle-or-bias choices, and Esc from every question.
-#include "design_dialogue.h"
+#include "triode/design_dialogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "dynamic_analysis.h"
+#include "triode/dynamic_analysis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "calc_fixture.h"
-#include "networks.h"
-#include "numeric_field.h"
-#include "operating_point.h"
-#include "rf/headless.h"
+#include "triode/networks.h"
+#include "triode/numeric_field.h"
+#include "triode/operating_point.h"
+#include "rf/headless/headless.h"
 
 namespace triode {
 namespace {

@@ -1,6 +1,6 @@
 // The network page: its frame, both input topologies, the unit switch
 // points, the eight items and the dynamic state.
-#include "network_page.h"
+#include "triode/network_page.h"
 
 #include <gtest/gtest.h>
 

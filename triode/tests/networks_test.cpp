@@ -1,4 +1,4 @@
-#include "networks.h"
+#include "triode/networks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "calc_fixture.h"
-#include "network_page.h"
-#include "operating_point.h"
-#include "rf/headless.h"
+#include "triode/network_page.h"
+#include "triode/operating_point.h"
+#include "rf/headless/headless.h"
 
 namespace triode {
 namespace {

@@ -1,5 +1,5 @@
 // The key-by-key numeric field.
-#include "numeric_field.h"
+#include "triode/numeric_field.h"
 
 #include <gtest/gtest.h>
 

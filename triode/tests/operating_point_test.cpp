@@ -1,13 +1,13 @@
-#include "operating_point.h"
+#include "triode/operating_point.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "calc_fixture.h"
-#include "numeric_field.h"
-#include "operating_point_screens.h"
-#include "rf/headless.h"
+#include "triode/numeric_field.h"
+#include "triode/operating_point_screens.h"
+#include "rf/headless/headless.h"
 
 namespace triode {
 namespace {

@@ -1,6 +1,6 @@
 // The printed report: one design as a whole, the PI input variant, the unit
 // switch points, and printing from the network page.
-#include "report.h"
+#include "triode/report.h"
 
 #include <gtest/gtest.h>
 

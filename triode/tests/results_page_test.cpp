@@ -1,6 +1,6 @@
 // The results page: rows, formats, warning colours, and the flip to the
 // network page and back.
-#include "results_page.h"
+#include "triode/results_page.h"
 
 #include <gtest/gtest.h>
 

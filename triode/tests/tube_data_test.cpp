@@ -1,4 +1,4 @@
-#include "tube_data.h"
+#include "triode/tube_data.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <random>
 
 #include "calc_fixture.h"
-#include "dynamic_analysis.h"
-#include "networks.h"
-#include "operating_point.h"
+#include "triode/dynamic_analysis.h"
+#include "triode/networks.h"
+#include "triode/operating_point.h"
 
 namespace triode {
 namespace {

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "rf/console.h"
-#include "rf/headless.h"
-#include "rf/program.h"
-#include "rf/screen.h"
-#include "triode_program.h"
+#include "rf/model/console.h"
+#include "rf/headless/headless.h"
+#include "rf/model/program.h"
+#include "rf/model/screen.h"
+#include "triode/triode_program.h"
 
 namespace triode_test {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "entries.h"
-#include "evaluation.h"
-#include "realisation.h"
-#include "ripple.h"
-#include "search.h"
+#include "wideband/entries.h"
+#include "wideband/evaluation.h"
+#include "wideband/realisation.h"
+#include "wideband/ripple.h"
+#include "wideband/search.h"
 
 namespace wideband {
 namespace {

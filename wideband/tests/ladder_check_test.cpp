@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "entries.h"
-#include "realisation.h"
-#include "ripple.h"
-#include "search.h"
+#include "wideband/entries.h"
+#include "wideband/realisation.h"
+#include "wideband/ripple.h"
+#include "wideband/search.h"
 
 namespace wideband {
 namespace {

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "rf/console.h"
-#include "rf/headless.h"
-#include "rf/program.h"
-#include "rf/screen.h"
-#include "wideband_program.h"
+#include "rf/model/console.h"
+#include "rf/headless/headless.h"
+#include "rf/model/program.h"
+#include "rf/model/screen.h"
+#include "wideband/wideband_program.h"
 
 namespace wideband::testing {
 

@@ -1,0 +1,28 @@
+# SPDX-License-Identifier: MIT
+# rf_add_layer(NAME SOURCES src... PUBLIC_LAYERS ... PRIVATE_LIBS ...)
+# A layer of rfcommon: its headers under include/rf/<layer>/, its tests under
+# tests/ (run on the headless console), its fuzz targets under fuzz/.
+function(rf_add_layer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LAYERS;PRIVATE_LIBS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${dir}/src/*.cpp)
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${dir}/include)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LAYERS} PRIVATE ${ARG_PRIVATE_LIBS})
+
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+  if(tests)
+    rf_add_test(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE ${name})
+  endif()
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${dir}/fuzz/*.cpp)
+  foreach(src ${fuzzers})
+    get_filename_component(stem ${src} NAME_WE)
+    rf_add_fuzz(${stem} ${src})
+    if(TARGET ${stem})
+      target_link_libraries(${stem} PRIVATE ${name})
+    endif()
+  endforeach()
+endfunction()

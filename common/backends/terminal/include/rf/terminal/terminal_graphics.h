@@ -1,0 +1,132 @@
+// The graphics screen in a text terminal: picks how the terminal can show a
+// picture and turns the framebuffer into the bytes that draw it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rf/model/index_image.h"
+#include "rf/model/framebuffer.h"
+
+namespace rf {
+
+// How the picture reaches the terminal: a colour character mosaic, or an
+// image in one of the terminal image protocols.
+enum class GraphicsForm { Symbols, Sixel, Kitty, Iterm };
+
+// The character cells of a mosaic, finest first: 2 x 4 braille dots, 2 x 3
+// sextants, 2 x 2 quadrants, or upper and lower halves (every font has those).
+enum class MosaicCells { Braille, Sextants, Quadrants, Halves };
+
+// The colours a character mosaic may ask for.
+enum class MosaicColours { Direct, Indexed256, Indexed16 };
+
+// The colour that fills most of the framebuffer: what the page is drawn on.
+std::uint8_t background_colour(const Framebuffer& fb);
+
+// The framebuffer fitted into w x h without losing a drawn line. Along an
+// axis that shrinks, each output pixel covers a box of source pixels and
+// shows the commonest drawn (non-background) colour in it, background only
+// when the box holds none. Axes that grow share one whole-number scale (1 when
+// the other axis shrinks) and the picture is centred on the background.
+IndexImage ink_scaled(const Framebuffer& fb, int w, int h);
+// The same rule, but a growing axis is stretched to fill w x h.
+IndexImage ink_filled(const Framebuffer& fb, int w, int h);
+
+// Where a mosaic of cols x rows cells writes a caption: the cell of its left
+// edge at its middle height, moved left where it would run off the area.
+struct CellPlace {
+  int row, col;  // from 1
+};
+CellPlace caption_cell(const TextMark& t, int cols, int rows);
+
+struct GraphicsTarget {
+  GraphicsForm form = GraphicsForm::Symbols;
+  MosaicColours colours = MosaicColours::Direct;
+  MosaicCells cells = MosaicCells::Braille;
+  int cols = 80, rows = 25;               // cells covered, from the top left
+  int cell_width = 8, cell_height = 16;   // pixels of one cell, for the images
+};
+
+// The bytes that draw the whole framebuffer over the top-left cols x rows
+// cells, cursor positioning included. For kitty the old images are deleted
+// first, so each call replaces the picture.
+std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target);
+// The same as a character mosaic, whatever the target's form.
+std::string render_mosaic(const Framebuffer& fb, const GraphicsTarget& target);
+
+// What the terminal back end draws its pictures with: render_mosaic until
+// use_terminal_pictures() sets render_graphics. The image encoders, and
+// libpng with them, are linked only into a program that makes that call, so
+// the programs that show no pictures stay small and quick to start.
+using PictureRenderer = std::string (*)(const Framebuffer& fb, const GraphicsTarget& target);
+extern PictureRenderer terminal_picture_renderer;
+void use_terminal_pictures();
+
+// Deletes every kitty image on the screen.
+inline constexpr std::string_view kKittyDeleteImages = "\x1b_Ga=d\x1b\\";
+
+// What the environment says about the terminal.
+struct TerminalTraits {
+  std::string setting;       // RFDESK_GRAPHICS: auto, sixel, kitty, iterm, symbols,
+                             // or a mosaic by its cells: braille, sextants, quadrants, halves
+  std::string term;          // TERM
+  std::string term_program;  // TERM_PROGRAM
+  std::string lc_terminal;   // LC_TERMINAL
+  std::string colorterm;     // COLORTERM
+  bool kitty_window = false; // KITTY_WINDOW_ID set
+  bool multiplexer = false;  // inside tmux or screen (TMUX or STY set)
+};
+TerminalTraits terminal_traits_from_environment();
+
+// The form decided by the setting and the environment, or nothing when only
+// the terminal itself can tell (ask for its device attributes and use
+// reply_reports_sixel).
+std::optional<GraphicsForm> graphics_form_from_traits(const TerminalTraits& t);
+
+// Asks whether kitty images work: a kitty terminal answers "ESC _ G i=31;OK
+// ESC \", others say nothing or an error.
+inline constexpr std::string_view kImageQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+// Primary device attributes: every terminal answers "ESC [ ? ... c".
+inline constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
+
+// What came from the terminal while the queries were out: the replies, and
+// the bytes the user typed meanwhile, in order.
+struct TerminalReplies {
+  bool kitty_images = false;
+  std::optional<std::string> device_attributes;
+  std::string typed;
+  // Where a reply begun at the end of the input starts, if one is still
+  // coming; npos when none.
+  std::size_t unfinished = std::string::npos;
+};
+TerminalReplies split_terminal_replies(std::string_view input);
+
+// What the bytes after an Escape are: a whole terminal reply (ESC [ ? ...
+// final byte, or an APC string ESC _ ... ESC \), the start of one, or no reply.
+enum class LateReply { Partial, Complete, NotOne };
+LateReply classify_late_reply(std::string_view after_escape);
+
+// Whether a primary device attributes reply (ESC [ ? 62 ; 4 ; ... c) lists
+// sixel graphics, attribute 4.
+bool reply_reports_sixel(std::string_view reply);
+
+// The cells a mosaic is drawn with: named by the setting (braille, sextants,
+// quadrants, halves), else braille, but halves on the Linux console, whose
+// fonts have no finer blocks.
+MosaicCells mosaic_cells(const TerminalTraits& t);
+
+// Mosaic colours for a terminal with the given number of curses colours.
+MosaicColours mosaic_colours(const TerminalTraits& t, int curses_colours);
+
+// The cells the picture covers in a terminal of term_cols x term_rows: the
+// largest area of the screen's 80 : 25 shape that fits, from 80 x 25 up to
+// 160 x 50.
+struct CellArea {
+  int cols, rows;
+};
+CellArea graphics_area(int term_cols, int term_rows);
+
+}  // namespace rf

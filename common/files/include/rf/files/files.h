@@ -1,0 +1,96 @@
+// Sequential text files and the directory listing of the console.
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "rf/model/console.h"
+#include "rf/model/numeric.h"
+
+namespace rf {
+
+// The path of an existing file whose name matches `path` ignoring case (the
+// console's file names have no case); nullopt when none.
+std::optional<std::string> find_file_nocase(const std::string& path);
+
+// The largest text file a reader takes unless it says otherwise.
+inline constexpr std::size_t kMaxTextFile = 1 << 20;
+
+// The whole of a file to read, which must be a regular file of at most
+// max_bytes: opened without blocking, so a FIFO or a device named by mistake
+// is refused (75) rather than waited on or read for ever. A missing file is
+// 53, a missing folder 76.
+std::string read_regular_file(const std::string& path, std::size_t max_bytes);
+
+// A file read item by item; the file as read_regular_file takes it. A name
+// that is empty before its extension: error 64.
+class TextReader {
+ public:
+  explicit TextReader(const std::string& path, std::size_t max_bytes = kMaxTextFile);
+  // Items read from a text in memory, as they would be from a file.
+  static TextReader from_text(std::string text);
+  TextReader(TextReader&&) = default;
+
+  // A text item: up to a comma or the line end, enclosing quotes removed.
+  // Blanks before it are skipped; an empty line is an empty item.
+  std::string read_text();
+  // A number item, by the input rule; 0 when the item holds no number.
+  Single read_number();
+  bool at_end();  // nothing but blanks and line ends left (the reader skips them)
+
+ private:
+  TextReader() = default;
+  std::string read_raw_item(bool& quoted);
+  int peek();
+  int get();
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+// One field of a written line.
+using FieldValue = std::variant<Single, std::string>;
+
+// A file written line by line in field form. The text goes to a temporary
+// file beside the target, renamed into place by commit(), so a failed write
+// never leaves half a file or destroys the old one.
+class TextWriter {
+ public:
+  // Error 64 for a name that is empty before its extension, 76 for a missing
+  // folder, 75 when it cannot be created.
+  explicit TextWriter(const std::string& path);
+  ~TextWriter();                                 // without commit(): the target is untouched
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Quoted texts and plain-form numbers, comma separated, CR LF at the end.
+  void write_fields(std::initializer_list<FieldValue> fields);
+  void commit();
+
+ private:
+  std::string path_, temp_;
+  std::FILE* f_ = nullptr;
+};
+
+struct ListingOptions {
+  // When nothing matches: true shows an empty listing instead of error 53.
+  bool allow_empty = false;
+};
+
+// Writes the directory listing for a wildcard pattern ("*.TUB", "DATA/*.DAT")
+// from the cursor: the directory, the 18-character entries, the free bytes.
+// No match: error 53; a missing directory: error 76.
+void directory_listing(Console& con, std::string_view pattern, ListingOptions opt = {});
+
+// The 18-character entry of a name ("A       .TUB      "); a name or
+// extension too long for its part ends in "~" ("LONGERN~.DAT      ").
+std::string listing_entry(std::string_view name, bool is_dir);
+
+// Whether a name matches a wildcard pattern (* and ?), ignoring case.
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+}  // namespace rf
