@@ -75,7 +75,7 @@ void restore_now() {
   endwin();
 }
 
-TerminalBackend::TerminalBackend() {
+TerminalBackend::TerminalBackend(PictureRenderer pictures) : pictures_(pictures) {
   CursesSection cs;
   cbreak();
   noecho();
@@ -128,7 +128,7 @@ namespace rf {
 
 using namespace terminal_detail;
 
-std::unique_ptr<Backend> open_terminal_backend(const char* program_name) {
+std::unique_ptr<Backend> open_terminal_backend(const char* program_name, PictureRenderer pictures) {
   const char* name = program_name ? program_name : "program";
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: needs an interactive terminal (80 x 25)\n", name);
@@ -172,7 +172,7 @@ std::unique_ptr<Backend> open_terminal_backend(const char* program_name) {
     return nullptr;
   }
   watch_parent();
-  return std::make_unique<TerminalBackend>();
+  return std::make_unique<TerminalBackend>(pictures);
 }
 
 void restore_terminal() {

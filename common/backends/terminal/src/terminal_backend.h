@@ -110,7 +110,7 @@ void define_common_keys();
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend();
+  explicit TerminalBackend(PictureRenderer pictures);
   ~TerminalBackend() override { shutdown(); }
 
   // terminal_output.cpp
@@ -148,6 +148,7 @@ class TerminalBackend final : public Backend {
   void draw_graphics();
   void check_size();
 
+  const PictureRenderer pictures_;
   std::array<wchar_t, 256> glyph_{};
   std::array<attr_t, 256> style_{};
   std::array<short, 256> pair_{};

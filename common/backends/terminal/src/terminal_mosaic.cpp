@@ -392,8 +392,6 @@ std::string render_mosaic(const Framebuffer& fb, const GraphicsTarget& target) {
   return mosaic(fb, target, std::max(1, target.cols), std::max(1, target.rows));
 }
 
-PictureRenderer terminal_picture_renderer = render_mosaic;
-
 CellPlace caption_cell(const TextMark& t, int cols, int rows) {
   CellPlace at{1 + std::clamp((t.y + t.height / 2) * rows / kGraphicsHeight, 0, rows - 1),
                1 + std::clamp(t.x * cols / kGraphicsWidth, 0, cols - 1)};

@@ -242,7 +242,7 @@ void TerminalBackend::draw_graphics() {
     target.cell_width = ws.ws_xpixel / ws.ws_col;
     target.cell_height = ws.ws_ypixel / ws.ws_row;
   }
-  bytes += terminal_picture_renderer(*model_fb_, target);
+  bytes += pictures_(*model_fb_, target);
   bytes += "\x1b" "8";
   write_all(STDOUT_FILENO, bytes);
   if (!graphics_shown_) {

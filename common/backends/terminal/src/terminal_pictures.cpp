@@ -1,6 +1,6 @@
 // The image forms of the terminal pictures: sixel, and PNG (through libpng)
 // for kitty and iTerm. Kept apart from the rest of the terminal graphics so
-// that only a program that calls use_terminal_pictures() links them.
+// that only a program that opens the terminal with render_graphics links them.
 #include "rf/terminal/terminal_graphics.h"
 
 #include "rf/graphics/png_dump.h"
@@ -226,7 +226,5 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
   return render_mosaic(fb, target);
 }
 
-
-void use_terminal_pictures() { terminal_picture_renderer = render_graphics; }
 
 }  // namespace rf

@@ -55,7 +55,6 @@ class PtySession {
       for (const char* v : {"TMUX", "STY", "KITTY_WINDOW_ID", "TERM_PROGRAM", "LC_TERMINAL", "RFDESK_GRAPHICS",
                             "COLORTERM", "ESCDELAY"})
         ::unsetenv(v);
-      rf::use_terminal_pictures();
       ::_exit(body(Link{rep[1], go[0]}));
     }
     ::close(rep[1]);
@@ -177,7 +176,7 @@ constexpr const char* kLeaveAlternate = "\x1b[?1049l";
 
 TEST(TerminalBackend, PresentWritesOnlyWhatChanged) {
   PtySession s(80, 25, [](const Link& link) {
-    auto be = rf::open_terminal_backend("t");
+    auto be = rf::open_terminal_backend("t", rf::render_graphics);
     if (!be) return 9;
     rf::Screen scr;
     rf::Framebuffer fb;
@@ -255,7 +254,7 @@ TEST(TerminalBackend, KeysBecomeConsoleCodes) {
   };
   const int n = static_cast<int>(std::size(cases));
   PtySession s(80, 25, [count = n](const Link& link) {
-    auto be = rf::open_terminal_backend("t");
+    auto be = rf::open_terminal_backend("t", rf::render_graphics);
     if (!be) return 9;
     rf::Screen scr;
     rf::Framebuffer fb;
@@ -280,7 +279,7 @@ TEST(TerminalBackend, KeysBecomeConsoleCodes) {
 // Polls that find nothing return soon, so a program's wait loop keeps going.
 TEST(TerminalBackend, EmptyPollReturnsSoon) {
   PtySession s(80, 25, [](const Link& link) {
-    auto be = rf::open_terminal_backend("t");
+    auto be = rf::open_terminal_backend("t", rf::render_graphics);
     if (!be) return 9;
     rf::Screen scr;
     rf::Framebuffer fb;
@@ -305,7 +304,7 @@ TEST(TerminalBackend, SignalsRestoreTheTerminal) {
   for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGINT, true},
                        Case{SIGTERM, true}}) {
     PtySession s(80, 25, [c](const Link& link) {
-      auto be = rf::open_terminal_backend("t");
+      auto be = rf::open_terminal_backend("t", rf::render_graphics);
       if (!be) return 9;
       rf::Screen scr;
       rf::Framebuffer fb;
@@ -333,7 +332,7 @@ TEST(TerminalBackend, SignalsRestoreTheTerminal) {
 
 TEST(TerminalBackend, TooSmallAsksAndWaits) {
   PtySession s(60, 20, [](const Link& link) {
-    auto be = rf::open_terminal_backend("t");
+    auto be = rf::open_terminal_backend("t", rf::render_graphics);
     if (!be) return 9;
     rf::Screen scr;
     rf::Framebuffer fb;
@@ -391,7 +390,7 @@ TEST(TerminalBackend, SizeRequestNamesTheWaysThatFit) {
 
 TEST(TerminalBackend, GraphicsScreenDrawnOnChangeOnly) {
   PtySession s(80, 25, [](const Link& link) {
-    auto be = rf::open_terminal_backend("t");
+    auto be = rf::open_terminal_backend("t", rf::render_graphics);
     if (!be) return 9;
     rf::Screen scr;
     rf::Framebuffer fb;
@@ -448,7 +447,7 @@ TEST(TerminalBackend, GraphicsScreenDrawnOnChangeOnly) {
 // brings the same page again as an image. Keys typed before it are kept.
 TEST(TerminalBackend, LateImageAnswerRedrawsThePicture) {
   PtySession s(80, 25, [](const Link& link) {
-    auto be = rf::open_terminal_backend("t");
+    auto be = rf::open_terminal_backend("t", rf::render_graphics);
     if (!be) return 9;
     rf::Screen scr;
     rf::Framebuffer fb;
@@ -489,7 +488,7 @@ TEST(TerminalBackend, LateImageAnswerRedrawsThePicture) {
 TEST(TerminalBackend, HangUpWithoutSighupEndsTheProgram) {
   PtySession s(80, 25, [](const Link& link) {
     ::signal(SIGHUP, SIG_IGN);
-    auto be = rf::open_terminal_backend("t");
+    auto be = rf::open_terminal_backend("t", rf::render_graphics);
     if (!be) return 9;
     rf::Screen scr;
     rf::Framebuffer fb;
@@ -533,7 +532,7 @@ TEST(TerminalBackend, OddSettings) {
         ::setenv("LINES", c.lines_cols, 1);
         ::setenv("COLUMNS", c.lines_cols, 1);
       }
-      auto be = rf::open_terminal_backend("t");
+      auto be = rf::open_terminal_backend("t", rf::render_graphics);
       if (be) {
         rf::Screen scr;
         rf::Framebuffer fb;
@@ -570,7 +569,7 @@ TEST(TerminalBackend, ImageQueryRepliesPickTheForm) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PtySession s(80, 25, [](const Link& link) {
-      auto be = rf::open_terminal_backend("t");
+      auto be = rf::open_terminal_backend("t", rf::render_graphics);
       if (!be) return 9;
       rf::Screen scr;
       rf::Framebuffer fb;
@@ -597,8 +596,7 @@ TEST(TerminalBackend, ImageQueryRepliesPickTheForm) {
 // terminal that could show a sixel image.
 TEST(TerminalBackend, WithoutTheImageFormsTheMosaic) {
   PtySession s(80, 25, [](const Link& link) {
-    rf::terminal_picture_renderer = rf::render_mosaic;  // as before use_terminal_pictures()
-    auto be = rf::open_terminal_backend("t");
+    auto be = rf::open_terminal_backend("t");  // the mosaic unless told otherwise
     if (!be) return 9;
     rf::Screen scr;
     rf::Framebuffer fb;
@@ -637,7 +635,7 @@ TEST(TerminalBackend, LateRepliesAreNoKeys) {
   };
   const int n = static_cast<int>(std::size(cases));
   PtySession s(80, 25, [count = n](const Link& link) {
-    auto be = rf::open_terminal_backend("t");
+    auto be = rf::open_terminal_backend("t", rf::render_graphics);
     if (!be) return 9;
     rf::Screen scr;
     rf::Framebuffer fb;
@@ -668,7 +666,7 @@ TEST(TerminalBackend, LateRepliesAreNoKeys) {
 TEST(TerminalBackend, ChainKeepsTheProgramScreen) {
   PtySession s(80, 25, [](const Link& link) {
     {
-      auto be = rf::open_terminal_backend("t");
+      auto be = rf::open_terminal_backend("t", rf::render_graphics);
       if (!be) return 9;
       rf::Screen scr;
       rf::Framebuffer fb;
@@ -700,7 +698,7 @@ TEST(TerminalBackend, ChainKeepsTheProgramScreen) {
 
   // The program taking over writes nothing that clears before its first screen.
   PtySession next(80, 25, [](const Link& link) {
-    auto be = rf::open_terminal_backend("t");
+    auto be = rf::open_terminal_backend("t", rf::render_graphics);
     if (!be) return 9;
     link.report(1);
     link.wait_go();
@@ -726,7 +724,7 @@ TEST(TerminalBackend, UnknownGraphicsSettingIsSaid) {
   for (const char* setting : {"sixels", "auto"}) {
     PtySession s(80, 25, [setting](const Link& link) {
       ::setenv("RFDESK_GRAPHICS", setting, 1);
-      auto be = rf::open_terminal_backend("t");
+      auto be = rf::open_terminal_backend("t", rf::render_graphics);
       rf::restore_terminal();
       int said = 0;
       for (const auto& line : rf::notices())
