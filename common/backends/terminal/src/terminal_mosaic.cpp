@@ -2,11 +2,11 @@
 // line, and the character mosaic drawn from it.
 #include "rf/terminal/terminal_graphics.h"
 
+#include "append_number.h"
 #include "rf/model/cp437.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -41,11 +41,7 @@ std::vector<Span> axis_spans(int source, int out, int grow) {
   return spans;
 }
 
-void append_number(std::string& out, int v) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-  out.append(digits, end);
-}
+using terminal_detail::append_number;
 
 void append_cursor_to(std::string& out, int row, int col) {
   out += "\x1b[";
