@@ -6,6 +6,6 @@
 int main(int argc, char** argv) {
   const rf::ProgramAbout about{"netdraw", "shows two pages of matching-circuit schematics"};
   if (auto done = rf::handle_arguments(about, argc, argv)) return *done;
-  rf::use_terminal_pictures();  // sixel, kitty and iTerm images beside the mosaic
-  return rf::terminal_main("netdraw", netdraw_main);
+  // sixel, kitty and iTerm images beside the mosaic
+  return rf::terminal_main("netdraw", netdraw_main, rf::render_graphics);
 }

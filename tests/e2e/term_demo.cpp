@@ -136,6 +136,5 @@ void demo_main(rf::Console& con) {
 
 int main(int argc, char** argv) {
   g_once = argc > 1 && std::string_view(argv[1]) == "--once";
-  rf::use_terminal_pictures();
-  return rf::terminal_main("term_demo", demo_main);
+  return rf::terminal_main("term_demo", demo_main, rf::render_graphics);
 }

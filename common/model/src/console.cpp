@@ -172,36 +172,30 @@ std::string Console::line_entry() {
   std::string text;
   const bool was_shown = screen_.cursor_shown;
   screen_.cursor_shown = true;
+  // Takes back the last typed character: the cursor steps back and blanks it.
+  const auto take_back = [&] {
+    text.pop_back();
+    if (screen_.col > 1) {
+      --screen_.col;
+    } else if (screen_.row > 1) {
+      --screen_.row;
+      screen_.col = kCols;
+    }
+    screen_.visible.at(screen_.row, screen_.col) = Cell{' ', make_attribute(screen_.fg, screen_.bg)};
+  };
   for (;;) {
     const int k = wait_key();
     if (k == key::enter) break;
     if (k == key::backspace) {
       if (!text.empty()) {
-        text.pop_back();
-        // Step the cursor back and blank the echoed character.
-        if (screen_.col > 1) {
-          --screen_.col;
-        } else if (screen_.row > 1) {
-          --screen_.row;
-          screen_.col = kCols;
-        }
-        screen_.visible.at(screen_.row, screen_.col) = Cell{' ', make_attribute(screen_.fg, screen_.bg)};
+        take_back();
         dirty_ = true;
       }
       continue;
     }
     if (k == key::escape) {
       // Escape wipes what has been typed, as the console's line entry does.
-      while (!text.empty()) {
-        text.pop_back();
-        if (screen_.col > 1) {
-          --screen_.col;
-        } else if (screen_.row > 1) {
-          --screen_.row;
-          screen_.col = kCols;
-        }
-        screen_.visible.at(screen_.row, screen_.col) = Cell{' ', make_attribute(screen_.fg, screen_.bg)};
-      }
+      while (!text.empty()) take_back();
       dirty_ = true;
       continue;
     }

@@ -102,6 +102,31 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
+int utf8_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+std::optional<char32_t> decode_utf8(std::string_view bytes) {
+  if (bytes.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const int n = utf8_length(lead);
+  if (n == 0 || static_cast<std::size_t>(n) != bytes.size()) return std::nullopt;
+  if (n == 1) return static_cast<char32_t>(lead);
+  char32_t cp = static_cast<char32_t>(lead & (0x7F >> n));
+  for (int i = 1; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | static_cast<char32_t>(b & 0x3F);
+  }
+  const char32_t lowest = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;  // shorter forms are overlong
+  if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  return cp;
+}
+
 std::string cp437_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
@@ -127,25 +152,14 @@ std::string utf8_to_cp437(std::string_view text, char replacement) {
       ++i;
       continue;
     }
-    const int more = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
-    char32_t cp = more == 1 ? lead & 0x1F : more == 2 ? lead & 0x0F : lead & 0x07;
-    std::size_t n = 1;
-    bool ok = more > 0;
-    for (int k = 0; ok && k < more; ++k, ++n) {
-      if (i + n >= text.size() || (static_cast<unsigned char>(text[i + n]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + n]) & 0x3F);
-    }
-    const char32_t lowest = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
-    ok = ok && cp >= lowest && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-    if (!ok) {
+    const auto n = static_cast<std::size_t>(utf8_length(lead));
+    const auto cp = n > 0 && i + n <= text.size() ? decode_utf8(text.substr(i, n)) : std::nullopt;
+    if (!cp) {
       out.push_back(replacement);  // one broken byte, one mark; the next byte starts afresh
       ++i;
       continue;
     }
-    const int b = unicode_to_cp437(cp);
+    const int b = unicode_to_cp437(*cp);
     // Control pictures stay out of names: they would act on the screen.
     out.push_back(b >= 32 ? static_cast<char>(b) : replacement);
     i += n;

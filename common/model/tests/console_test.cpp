@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "console_fixture.h"
 #include "rf/headless/headless.h"
 
 namespace {
 
 using rf::make_attribute;
 
-struct Fixture {
-  rf::HeadlessBackend b;
-  rf::Console con{b};
-  const rf::Cell& at(int r, int c) const { return con.screen().visible.at(r, c); }
-};
+using Fixture = rf_test::ConsoleFixture;
 
 TEST(Console, AttributesFromColours) {
   struct Case {

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,6 +116,44 @@ TEST(Cp437, AppendUtf8) {
     std::string out = "x";
     rf::append_utf8(out, c.cp);
     EXPECT_EQ(out, std::string("x") + c.utf8) << "U+" << std::hex << static_cast<unsigned>(c.cp);
+  }
+}
+
+// Whole sequences only, of the right length, in the shortest form, and of a
+// character; what append_utf8 writes reads back.
+TEST(Cp437, DecodeUtf8) {
+  struct Case {
+    std::string bytes;
+    std::optional<char32_t> cp;
+  };
+  const Case cases[] = {
+      {"A", U'A'},
+      {"\x7F", U'\x7F'},
+      {"\xC3\xA9", U'\u00E9'},
+      {"\xE2\x96\x88", U'\u2588'},
+      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF'},
+      {"", std::nullopt},
+      {"\xC3", std::nullopt},              // cut short
+      {"\xC3\xA9\x41", std::nullopt},      // one byte too many
+      {"\xC3\x41", std::nullopt},          // no continuation byte
+      {"\x80", std::nullopt},              // a continuation byte first
+      {"\xC0\x80", std::nullopt},          // overlong, by its first byte
+      {"\xE0\x9F\xBF", std::nullopt},      // overlong, by its value
+      {"\xF0\x8F\xBF\xBF", std::nullopt},  // overlong, four bytes
+      {"\xED\xA0\x80", std::nullopt},      // a surrogate
+      {"\xF4\x90\x80\x80", std::nullopt},  // beyond Unicode
+      {"\xF5\x80\x80\x80", std::nullopt},  // no first byte at all
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rf::decode_utf8(c.bytes), c.cp) << testing::PrintToString(c.bytes);
+    if (c.cp) {
+      EXPECT_EQ(rf::utf8_length(static_cast<unsigned char>(c.bytes[0])), static_cast<int>(c.bytes.size()));
+    }
+  }
+  for (const char32_t cp : {U'\u0080', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000', U'\U0010FFFF'}) {
+    std::string s;
+    rf::append_utf8(s, cp);
+    EXPECT_EQ(rf::decode_utf8(s), cp);
   }
 }
 

@@ -5,19 +5,14 @@
 #include <cfloat>
 #include <functional>
 
+#include "error_of.h"
+
 namespace {
 
 using rf::Num;
 using rf::Single;
 
-int error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rf::RunError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using rf_test::error_of;
 
 TEST(Numeric, ErrorsWhereTheConsoleRaisesThem) {
   struct Case {

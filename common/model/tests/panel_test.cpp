@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console_fixture.h"
 #include "rf/headless/headless.h"
 #include "rf/model/program.h"
 
@@ -9,11 +10,7 @@ namespace {
 
 using rf::make_attribute;
 
-struct Fixture {
-  rf::HeadlessBackend b;
-  rf::Console con{b};
-  const rf::Cell& at(int r, int c) const { return con.screen().visible.at(r, c); }
-};
+using Fixture = rf_test::ConsoleFixture;
 
 struct PanelCase {
   double row, col, h, w;

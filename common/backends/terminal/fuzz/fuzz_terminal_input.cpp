@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "rf/model/cp437.h"
 #include "rf/terminal/terminal_graphics.h"
 #include "rf/terminal/terminal_keys.h"
 

@@ -16,31 +16,6 @@ int key_from_char(char32_t ch) {
   return b;
 }
 
-int utf8_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-std::optional<char32_t> decode_utf8(std::string_view bytes) {
-  if (bytes.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  const int n = utf8_length(lead);
-  if (n == 0 || static_cast<std::size_t>(n) != bytes.size()) return std::nullopt;
-  if (n == 1) return static_cast<char32_t>(lead);
-  char32_t cp = static_cast<char32_t>(lead & (0x7F >> n));
-  for (int i = 1; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | static_cast<char32_t>(b & 0x3F);
-  }
-  const char32_t lowest = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;  // shorter forms are overlong
-  if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  return cp;
-}
-
 AfterEscape decode_after_escape(std::string_view after) {
   using Kind = AfterEscape::Kind;
   if (after.empty()) return {Kind::Escape, 0, 0};

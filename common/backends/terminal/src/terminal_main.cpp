@@ -14,8 +14,8 @@
 
 namespace rf {
 
-int terminal_main(const char* program_name, ProgramMain main) {
-  auto backend = open_terminal_backend(program_name);
+int terminal_main(const char* program_name, ProgramMain main, PictureRenderer pictures) {
+  auto backend = open_terminal_backend(program_name, pictures);
   if (!backend) return 2;
   RunResult result;
   {

@@ -1,13 +1,13 @@
 // The image forms of the terminal pictures: sixel, and PNG (through libpng)
 // for kitty and iTerm. Kept apart from the rest of the terminal graphics so
-// that only a program that calls use_terminal_pictures() links them.
+// that only a program that opens the terminal with render_graphics links them.
 #include "rf/terminal/terminal_graphics.h"
 
+#include "append_number.h"
 #include "rf/graphics/png_dump.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,11 +17,7 @@ namespace {
 
 constexpr std::string_view kTopLeft = "\x1b[1;1H";
 
-void append_number(std::string& out, int v) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-  out.append(digits, end);
-}
+using terminal_detail::append_number;
 
 // One run of a sixel character, counted when that is shorter.
 void append_sixel_run(std::string& out, char c, int n) {
@@ -226,7 +222,5 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
   return render_mosaic(fb, target);
 }
 
-
-void use_terminal_pictures() { terminal_picture_renderer = render_graphics; }
 
 }  // namespace rf

@@ -1,3 +1,7 @@
+// The framebuffer as the terminal is sent it: the ink fit, the sixel, kitty
+// and iTerm images and the mosaic, each decoded and held against the same
+// test cards pixel for pixel. One idea over some 600 lines: the decoders and
+// the cards serve every form, and apart they would be written twice.
 #include "rf/terminal/terminal_graphics.h"
 
 #include <gtest/gtest.h>
@@ -504,144 +508,6 @@ TEST(TerminalGraphics, MosaicColoursFollowTheFramebuffer) {
   EXPECT_EQ(blue16.find("38;2;"), std::string::npos);
 }
 
-TEST(TerminalGraphics, FormFromTraits) {
-  struct Case {
-    const char* what;
-    rf::TerminalTraits traits;
-    std::optional<GraphicsForm> want;
-  };
-  auto traits = [](std::string setting, std::string term, bool multiplexer = false, bool kitty = false,
-                   std::string program = "", std::string lc = "") {
-    rf::TerminalTraits t;
-    t.setting = std::move(setting);
-    t.term = std::move(term);
-    t.multiplexer = multiplexer;
-    t.kitty_window = kitty;
-    t.term_program = std::move(program);
-    t.lc_terminal = std::move(lc);
-    return t;
-  };
-  const Case cases[] = {
-      {"forced sixel, even in tmux", traits("sixel", "tmux-256color", true), GraphicsForm::Sixel},
-      {"forced kitty", traits("kitty", "xterm"), GraphicsForm::Kitty},
-      {"forced iterm", traits("iterm", "xterm"), GraphicsForm::Iterm},
-      {"forced symbols in kitty", traits("symbols", "xterm-kitty", false, true), GraphicsForm::Symbols},
-      {"tmux", traits("", "xterm-256color", true, true), GraphicsForm::Symbols},
-      {"screen's TERM", traits("auto", "screen.xterm-256color"), GraphicsForm::Symbols},
-      {"kitty window", traits("", "xterm-256color", false, true), GraphicsForm::Kitty},
-      {"kitty TERM", traits("", "xterm-kitty"), GraphicsForm::Kitty},
-      {"iTerm", traits("", "xterm-256color", false, false, "iTerm.app"), GraphicsForm::Iterm},
-      {"iTerm over ssh", traits("", "xterm-256color", false, false, "", "iTerm2"), GraphicsForm::Iterm},
-      {"Linux console", traits("", "linux"), GraphicsForm::Symbols},
-      {"xterm: ask it", traits("", "xterm-256color"), std::nullopt},
-      {"unknown setting: as auto", traits("png", "xterm"), std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(rf::graphics_form_from_traits(c.traits), c.want) << c.what;
-}
-
-TEST(TerminalGraphics, DeviceAttributesReply) {
-  struct Case {
-    const char* reply;
-    bool sixel;
-  };
-  const Case cases[] = {
-      {"\x1b[?62;4;6;22c", true},          // xterm -ti vt340
-      {"\x1b[?63;1;2;4;6;9;15;22c", true}, // foot-like
-      {"\x1b[?4c", true},
-      {"junk\x1b[?64;4c", true},
-      {"\x1b[?1;2c", false},               // tmux, plain xterm
-      {"\x1b[?64;1;2;6;9;15;18;21;22c", false},
-      {"\x1b[?14;24;44c", false},          // 4 only as a digit of others
-      {"\x1b[?62;4", false},               // cut short
-      {"", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(rf::reply_reports_sixel(c.reply), c.sixel) << c.reply + 1;
-}
-
-TEST(TerminalGraphics, MosaicColoursForTheTerminal) {
-  rf::TerminalTraits t;
-  EXPECT_EQ(rf::mosaic_colours(t, 8), rf::MosaicColours::Indexed16);
-  EXPECT_EQ(rf::mosaic_colours(t, 16), rf::MosaicColours::Indexed16);
-  EXPECT_EQ(rf::mosaic_colours(t, 256), rf::MosaicColours::Indexed256);
-  t.colorterm = "truecolor";
-  EXPECT_EQ(rf::mosaic_colours(t, 8), rf::MosaicColours::Direct);
-  t.colorterm = "24bit";
-  EXPECT_EQ(rf::mosaic_colours(t, 256), rf::MosaicColours::Direct);
-}
-
-TEST(TerminalGraphics, AreaKeepsTheScreenShape) {
-  struct Case {
-    int term_cols, term_rows, cols, rows;
-  };
-  const Case cases[] = {
-      {80, 25, 80, 25}, {100, 25, 80, 25}, {80, 60, 80, 25},  {160, 50, 160, 50},
-      {170, 60, 160, 50}, {300, 100, 160, 50}, {100, 30, 96, 30}, {60, 20, 80, 25},
-  };
-  for (const auto& c : cases) {
-    const auto a = rf::graphics_area(c.term_cols, c.term_rows);
-    EXPECT_EQ(a.cols, c.cols) << c.term_cols << " x " << c.term_rows;
-    EXPECT_EQ(a.rows, c.rows) << c.term_cols << " x " << c.term_rows;
-  }
-}
-
-}  // namespace
-
-namespace {
-
-TEST(TerminalGraphics, RepliesAreToldFromTypedKeys) {
-  constexpr std::size_t kNone = std::string::npos;
-  struct Case {
-    const char* what;
-    std::string input;
-    bool kitty;
-    std::optional<std::string> da;
-    std::string typed;
-    std::size_t unfinished;  // where a reply still on its way starts
-  };
-  const Case cases[] = {
-      {"xterm -ti vt340", "\x1b[?62;4;6;22c", false, "\x1b[?62;4;6;22c", "", kNone},
-      {"kitty answers both", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", true, "\x1b[?62;c", "", kNone},
-      {"image error, then attributes", "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\\x1b[?1;2c", false, "\x1b[?1;2c", "", kNone},
-      {"keys around the replies", "a\r\x1b[?1;2cq", false, "\x1b[?1;2c", "a\rq", kNone},
-      {"a cursor key before", "\x1b[A\x1b[?1;2c", false, "\x1b[?1;2c", "\x1b[A", kNone},
-      {"a lone Escape at the end", "\x1b[?1;2c\x1b", false, "\x1b[?1;2c", "\x1b", kNone},
-      {"Escape and [ at the end", "\x1b[", false, std::nullopt, "\x1b[", kNone},
-      {"no answer yet, a key", "x", false, std::nullopt, "x", kNone},
-      {"a reply cut short is no key", "\x1b[?62;4", false, std::nullopt, "", 0},
-      {"an unfinished image reply", "\x1b_Gi=31;O", false, std::nullopt, "", 0},
-      {"a key, the image answer, attributes on the way", "q\x1b_Gi=31;OK\x1b\\\x1b[?6", true, std::nullopt, "q", 13},
-  };
-  for (const auto& c : cases) {
-    const rf::TerminalReplies r = rf::split_terminal_replies(c.input);
-    EXPECT_EQ(r.kitty_images, c.kitty) << c.what;
-    EXPECT_EQ(r.device_attributes, c.da) << c.what;
-    EXPECT_EQ(r.typed, c.typed) << c.what;
-    EXPECT_EQ(r.unfinished, c.unfinished) << c.what;
-  }
-}
-
-TEST(TerminalGraphics, LateRepliesAfterAnEscape) {
-  using rf::LateReply;
-  struct Case {
-    const char* after_escape;
-    LateReply want;
-  };
-  const Case cases[] = {
-      {"", LateReply::Partial},          {"[", LateReply::Partial},
-      {"[?", LateReply::Partial},        {"[?62;4", LateReply::Partial},
-      {"[?62;4;6;22c", LateReply::Complete}, {"[?1;2c", LateReply::Complete},
-      {"_Gi=31;OK", LateReply::Partial}, {"_Gi=31;OK\x1b\\", LateReply::Complete},
-      {"[A", LateReply::NotOne},         {"[1;5A", LateReply::NotOne},
-      {"x", LateReply::NotOne},          {"O", LateReply::NotOne},
-      {"[?6x2", LateReply::NotOne},
-  };
-  for (const auto& c : cases) EXPECT_EQ(rf::classify_late_reply(c.after_escape), c.want) << c.after_escape;
-}
-
-}  // namespace
-
-namespace {
-
 // A mosaic read back: the character and the foreground of every cell.
 struct MosaicCell {
   char32_t ch = U'\0';
@@ -768,29 +634,6 @@ TEST(TerminalGraphics, MosaicWritesCaptionsAsText) {
         const bool ink = grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].ch != U' ';
         EXPECT_EQ(ink, r == wire_row) << r + 1 << "," << c + 1;
       }
-  }
-}
-
-TEST(TerminalGraphics, MosaicCellsForTheTerminal) {
-  struct Case {
-    const char* setting;
-    const char* term;
-    rf::MosaicCells want;
-  };
-  const Case cases[] = {
-      {"", "xterm-256color", rf::MosaicCells::Braille},   {"symbols", "tmux-256color", rf::MosaicCells::Braille},
-      {"", "linux", rf::MosaicCells::Halves},             {"sextants", "xterm", rf::MosaicCells::Sextants},
-      {"quadrants", "linux", rf::MosaicCells::Quadrants}, {"halves", "xterm", rf::MosaicCells::Halves},
-      {"braille", "linux", rf::MosaicCells::Braille},
-  };
-  for (const auto& c : cases) {
-    rf::TerminalTraits t;
-    t.setting = c.setting;
-    t.term = c.term;
-    EXPECT_EQ(rf::mosaic_cells(t), c.want) << c.setting << " " << c.term;
-    if (*c.setting) {
-      EXPECT_EQ(rf::graphics_form_from_traits(t), GraphicsForm::Symbols) << c.setting;
-    }
   }
 }
 

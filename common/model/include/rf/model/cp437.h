@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,11 @@ std::string cp437_to_utf8(std::string_view text);
 std::string utf8_to_cp437(std::string_view text, char replacement = '?');
 // Appends one code point as UTF-8.
 void append_utf8(std::string& out, char32_t cp);
+// Bytes a UTF-8 character with this first byte takes (1 to 4); 0 for a byte
+// that cannot start one.
+int utf8_length(unsigned char lead);
+// The character of a complete UTF-8 sequence; nullopt for a broken, overlong
+// or surrogate one, or one of the wrong length.
+std::optional<char32_t> decode_utf8(std::string_view bytes);
 
 }  // namespace rf

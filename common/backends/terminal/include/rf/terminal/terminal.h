@@ -5,12 +5,14 @@
 #include <string>
 
 #include "rf/model/backend.h"
+#include "rf/terminal/terminal_graphics.h"
 
 namespace rf {
 
 // Opens the terminal (alternate screen, colours, keys); nullptr and a one-line
 // reason on standard error when standard input or output is not a terminal.
-std::unique_ptr<Backend> open_terminal_backend(const char* program_name);
+// The graphics screen is drawn with `pictures`.
+std::unique_ptr<Backend> open_terminal_backend(const char* program_name, PictureRenderer pictures = render_mosaic);
 
 // Restores the terminal if it is open; safe to call from any exit path.
 void restore_terminal();

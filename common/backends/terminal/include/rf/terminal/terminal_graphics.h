@@ -57,13 +57,12 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
 // The same as a character mosaic, whatever the target's form.
 std::string render_mosaic(const Framebuffer& fb, const GraphicsTarget& target);
 
-// What the terminal back end draws its pictures with: render_mosaic until
-// use_terminal_pictures() sets render_graphics. The image encoders, and
-// libpng with them, are linked only into a program that makes that call, so
-// the programs that show no pictures stay small and quick to start.
+// What the terminal back end draws its pictures with, chosen when it is
+// opened: render_mosaic, or render_graphics (rf_terminal_pictures). The image
+// encoders, and libpng with them, are linked only into a program that names
+// render_graphics, so the programs that show no pictures stay small and quick
+// to start.
 using PictureRenderer = std::string (*)(const Framebuffer& fb, const GraphicsTarget& target);
-extern PictureRenderer terminal_picture_renderer;
-void use_terminal_pictures();
 
 // Deletes every kitty image on the screen.
 inline constexpr std::string_view kKittyDeleteImages = "\x1b_Ga=d\x1b\\";

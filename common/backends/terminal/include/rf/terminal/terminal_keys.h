@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 namespace rf {
@@ -14,13 +13,6 @@ namespace rf {
 // control characters as the PC gives them, a character of code page 437 by
 // its code, 0 for a character the console cannot show.
 int key_from_char(char32_t ch);
-
-// Bytes a UTF-8 character with this first byte takes (1 to 4); 0 for a byte
-// that cannot start one.
-int utf8_length(unsigned char lead);
-// The character of a complete UTF-8 sequence; nullopt for a broken, overlong
-// or surrogate one, or one of the wrong length.
-std::optional<char32_t> decode_utf8(std::string_view bytes);
 
 // What the bytes that came right after an Escape mean.
 struct AfterEscape {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rf/model/program.h"
+#include "rf/terminal/terminal_graphics.h"
 
 namespace rf {
 
@@ -11,8 +12,8 @@ namespace rf {
 // its place (a message and 1 when that cannot be done).
 int carry_out(const char* program_name, const RunResult& result);
 
-// Checks for a terminal, opens it, runs the program, restores the terminal on
-// every way out, and carries out a chain.
-int terminal_main(const char* program_name, ProgramMain main);
+// Checks for a terminal, opens it (its pictures drawn with `pictures`), runs
+// the program, restores the terminal on every way out, and carries out a chain.
+int terminal_main(const char* program_name, ProgramMain main, PictureRenderer pictures = render_mosaic);
 
 }  // namespace rf

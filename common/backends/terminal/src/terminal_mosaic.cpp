@@ -1,11 +1,12 @@
+// The framebuffer fitted to the terminal: the ink fit that keeps every drawn
+// line, and the character mosaic drawn from it.
 #include "rf/terminal/terminal_graphics.h"
 
+#include "append_number.h"
 #include "rf/model/cp437.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -40,11 +41,7 @@ std::vector<Span> axis_spans(int source, int out, int grow) {
   return spans;
 }
 
-void append_number(std::string& out, int v) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-  out.append(digits, end);
-}
+using terminal_detail::append_number;
 
 void append_cursor_to(std::string& out, int row, int col) {
   out += "\x1b[";
@@ -233,8 +230,6 @@ std::string mosaic(const Framebuffer& fb, const GraphicsTarget& target, int cols
   return out;
 }
 
-bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 }  // namespace
 
 std::uint8_t background_colour(const Framebuffer& fb) {
@@ -393,142 +388,12 @@ std::string render_mosaic(const Framebuffer& fb, const GraphicsTarget& target) {
   return mosaic(fb, target, std::max(1, target.cols), std::max(1, target.rows));
 }
 
-PictureRenderer terminal_picture_renderer = render_mosaic;
-
-
-TerminalTraits terminal_traits_from_environment() {
-  auto env = [](const char* name) {
-    const char* v = std::getenv(name);
-    return std::string(v ? v : "");
-  };
-  TerminalTraits t;
-  t.setting = env("RFDESK_GRAPHICS");
-  t.term = env("TERM");
-  t.term_program = env("TERM_PROGRAM");
-  t.lc_terminal = env("LC_TERMINAL");
-  t.colorterm = env("COLORTERM");
-  t.kitty_window = !env("KITTY_WINDOW_ID").empty();
-  t.multiplexer = !env("TMUX").empty() || !env("STY").empty();
-  return t;
-}
-
-std::optional<GraphicsForm> graphics_form_from_traits(const TerminalTraits& t) {
-  if (t.setting == "symbols" || t.setting == "braille" || t.setting == "sextants" || t.setting == "quadrants" ||
-      t.setting == "halves")
-    return GraphicsForm::Symbols;
-  if (t.setting == "sixel") return GraphicsForm::Sixel;
-  if (t.setting == "kitty") return GraphicsForm::Kitty;
-  if (t.setting == "iterm") return GraphicsForm::Iterm;
-  // A multiplexer stands between the program and the real terminal and does
-  // not pass images through, whatever the outer terminal could do.
-  if (t.multiplexer || starts_with(t.term, "screen") || starts_with(t.term, "tmux"))
-    return GraphicsForm::Symbols;
-  if (t.kitty_window || t.term == "xterm-kitty" || t.term == "xterm-ghostty") return GraphicsForm::Kitty;
-  if (t.term_program == "iTerm.app" || t.lc_terminal == "iTerm2" || t.term_program == "WezTerm")
-    return GraphicsForm::Iterm;
-  if (t.term == "dumb" || starts_with(t.term, "linux") || t.term.empty()) return GraphicsForm::Symbols;
-  return std::nullopt;
-}
-
-LateReply classify_late_reply(std::string_view a) {
-  if (a.empty()) return LateReply::Partial;
-  if (a[0] == '_') {
-    const std::size_t st = a.find("\x1b\\");
-    return st == std::string_view::npos ? LateReply::Partial : LateReply::Complete;
-  }
-  if (a[0] != '[') return LateReply::NotOne;
-  if (a.size() == 1) return LateReply::Partial;
-  if (a[1] != '?') return LateReply::NotOne;
-  for (std::size_t i = 2; i < a.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(a[i]);
-    if ((c >= '0' && c <= '9') || c == ';' || c == ':' || c == '$' || c == ' ') continue;
-    if (c >= 0x40 && c <= 0x7E) return i + 1 == a.size() ? LateReply::Complete : LateReply::NotOne;
-    return LateReply::NotOne;
-  }
-  return LateReply::Partial;
-}
-
-TerminalReplies split_terminal_replies(std::string_view in) {
-  TerminalReplies r;
-  std::size_t i = 0;
-  while (i < in.size()) {
-    if (in[i] != '\x1b') {
-      r.typed.push_back(in[i++]);
-      continue;
-    }
-    // The shortest reading of a reply from here.
-    std::size_t end = i + 1;
-    LateReply kind = LateReply::Partial;
-    while (end < in.size()) {
-      ++end;
-      kind = classify_late_reply(in.substr(i + 1, end - i - 1));
-      if (kind != LateReply::Partial) break;
-    }
-    // A lone Escape or "ESC [" at the end was typed; a reply shows itself by
-    // its second or third byte.
-    const bool begun = end - i >= 3 || (end - i == 2 && in[i + 1] == '_');
-    if (kind == LateReply::NotOne || (kind == LateReply::Partial && !begun)) {
-      r.typed.push_back(in[i++]);
-      continue;
-    }
-    // A whole reply, or one cut short by the end of what came.
-    const std::string_view reply = in.substr(i, end - i);
-    if (kind == LateReply::Partial) r.unfinished = i;
-    if (kind == LateReply::Complete) {
-      if (reply.size() > 2 && reply[1] == '_') {
-        if (reply.find("i=31") != std::string_view::npos && reply.find(";OK") != std::string_view::npos)
-          r.kitty_images = true;
-      } else if (reply.back() == 'c') {
-        r.device_attributes = std::string(reply);
-      }
-    }
-    i = end;
-  }
-  return r;
-}
-
-bool reply_reports_sixel(std::string_view reply) {
-  const std::size_t begin = reply.find("\x1b[?");
-  if (begin == std::string_view::npos) return false;
-  const std::size_t end = reply.find('c', begin);
-  if (end == std::string_view::npos) return false;
-  std::string_view params = reply.substr(begin + 3, end - begin - 3);
-  while (!params.empty()) {
-    const std::size_t semi = params.find(';');
-    if (params.substr(0, semi) == "4") return true;
-    if (semi == std::string_view::npos) break;
-    params.remove_prefix(semi + 1);
-  }
-  return false;
-}
-
-MosaicCells mosaic_cells(const TerminalTraits& t) {
-  if (t.setting == "sextants") return MosaicCells::Sextants;
-  if (t.setting == "quadrants") return MosaicCells::Quadrants;
-  if (t.setting == "halves") return MosaicCells::Halves;
-  if (t.setting == "braille") return MosaicCells::Braille;
-  if (starts_with(t.term, "linux")) return MosaicCells::Halves;
-  return MosaicCells::Braille;
-}
-
 CellPlace caption_cell(const TextMark& t, int cols, int rows) {
   CellPlace at{1 + std::clamp((t.y + t.height / 2) * rows / kGraphicsHeight, 0, rows - 1),
                1 + std::clamp(t.x * cols / kGraphicsWidth, 0, cols - 1)};
   const int length = static_cast<int>(t.text.size());
   if (at.col + length - 1 > cols) at.col = std::max(1, cols - length + 1);
   return at;
-}
-
-MosaicColours mosaic_colours(const TerminalTraits& t, int curses_colours) {
-  if (t.colorterm == "truecolor" || t.colorterm == "24bit") return MosaicColours::Direct;
-  if (curses_colours >= 256) return MosaicColours::Indexed256;
-  return MosaicColours::Indexed16;
-}
-
-CellArea graphics_area(int term_cols, int term_rows) {
-  // Beyond twice the screen a picture gains little and costs more to draw.
-  const int cols = std::clamp(std::min(term_cols, term_rows * 80 / 25), 80, 160);
-  return {cols, cols * 25 / 80};
 }
 
 }  // namespace rf
