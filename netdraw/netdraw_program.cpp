@@ -6,6 +6,7 @@
 #include "rf/graphics/fontkit.h"
 #include "rf/graphics/graphics.h"
 #include "rf/graphics/png_dump.h"
+#include "rf/model/places.h"
 #include "rf/model/program.h"
 #include "rf/files/shared_block.h"
 
@@ -82,21 +83,21 @@ Place low_z_page(Netdraw& s) {
   rf::end_program();  // a chain does not come back
 }
 
+Place step(Netdraw& s, Place place) {
+  switch (place) {
+    case Place::Start: return start(s);
+    case Place::HighZPage: return high_z_page(s);
+    case Place::LowZPage: return low_z_page(s);
+    case Place::Return: return_to_main(s);
+  }
+  return Place::Return;
+}
+
 }  // namespace
 
 void netdraw_main(rf::Console& con) {
   Netdraw s{con, {}, {}, 0};
-  Place place = Place::Start;
-  for (;;) {
-    try {
-      switch (place) {
-        case Place::Start: place = start(s); break;
-        case Place::HighZPage: place = high_z_page(s); break;
-        case Place::LowZPage: place = low_z_page(s); break;
-        case Place::Return: return_to_main(s);
-      }
-    } catch (const rf::HandBackRequest&) {
-      place = Place::Return;
-    }
-  }
+  // Only a hand-back is trapped: Esc and Ctrl-C alike go back to the main program.
+  rf::run_places(con, Place::Start, [&](Place place) { return step(s, place); },
+                 rf::PlaceTrap<Place>{.after_hand_back = [] { return Place::Return; }});
 }
