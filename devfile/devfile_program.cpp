@@ -46,7 +46,7 @@ Place closing(rf::Console& con, Devfile& d) {
   return Place::Leaving;
 }
 
-Place step(rf::Console& con, Devfile& d, Place at) {
+Place run_place(rf::Console& con, Devfile& d, Place at) {
   switch (at) {
     case Place::Opening: return opening(con, d);
     case Place::Pass: return pass(con, d);
@@ -74,7 +74,7 @@ void devfile_main(rf::Console& con) {
     set_status(d, 2);
     return Place::Leaving;
   };
-  rf::run_places(con, Place::Opening, [&](Place at) { return step(con, d, at); },
+  rf::run_places(con, Place::Opening, [&](Place at) { return run_place(con, d, at); },
                  rf::PlaceTrap<Place>{.after_error = Place::Opening,
                                       .texts = rf::ErrorTexts::Devfile,
                                       .after_hand_back = leave_on_hand_back});

@@ -83,7 +83,7 @@ Place low_z_page(Netdraw& s) {
   rf::end_program();  // a chain does not come back
 }
 
-Place step(Netdraw& s, Place place) {
+Place run_place(Netdraw& s, Place place) {
   switch (place) {
     case Place::Start: return start(s);
     case Place::HighZPage: return high_z_page(s);
@@ -98,6 +98,6 @@ Place step(Netdraw& s, Place place) {
 void netdraw_main(rf::Console& con) {
   Netdraw s{con, {}, {}, 0};
   // Only a hand-back is trapped: Esc and Ctrl-C alike go back to the main program.
-  rf::run_places(con, Place::Start, [&](Place place) { return step(s, place); },
+  rf::run_places(con, Place::Start, [&](Place place) { return run_place(s, place); },
                  rf::PlaceTrap<Place>{.after_hand_back = [] { return Place::Return; }});
 }

@@ -4,20 +4,6 @@
 
 namespace wideband {
 
-std::array<FigureLine, 9> figure_lines(const ResultFigures& f) {
-  return {{
-      {"GEOMETRIC FO  =", round3(f.FO), "MHZ"},
-      {"        FO/BW =", round3(f.Q0), ""},
-      {"     SOURCE Q =", round3(f.qS * f.Q0), ""},
-      {"       LOAD Q =", round3(f.qL * f.Q0), ""},
-      {"Z XFORMATION  =", round3(f.ripple.z_xformation), ""},
-      {"MAX LOSS [dB] =", f.ripple.max_loss_dB, ""},
-      {"MIN LOSS [dB] =", f.ripple.min_loss_dB, ""},
-      {"MAX LOSS VSWR =", f.ripple.max_vswr, ""},
-      {"MIN LOSS VSWR =", f.ripple.min_vswr, ""},
-  }};
-}
-
 void result_screen(rf::Console& con, const ResultFigures& f) {
   con.color(1, 1);
   con.cls();
