@@ -41,25 +41,24 @@ Place await_page_key(Netdraw& s, Place other_page) {
   }
 }
 
-Place high_z_page(Netdraw& s) {
+// Draws a page on the graphics screen cleared to the background, keeps its
+// picture, and waits for Enter (the other page) or Esc.
+Place show_page(Netdraw& s, void (*draw)(rf::Graphics&, rf::FontKit&), const char* picture, Place other_page) {
   s.con.set_graphics_mode();
-  s.background = 1;
   rf::graphics_cls(s.con, s.background);
   rf::Graphics g(s.con.graphics());
-  netdraw::draw_high_z_page(g, s.fonts);
-  rf::dump_page_png(s.con.graphics(), "netdraw-page1");
-  return await_page_key(s, Place::LowZPage);
+  draw(g, s.fonts);
+  rf::dump_page_png(s.con.graphics(), picture);
+  return await_page_key(s, other_page);
+}
+
+Place high_z_page(Netdraw& s) {
+  s.background = 1;
+  return show_page(s, netdraw::draw_high_z_page, "netdraw-page1", Place::LowZPage);
 }
 
 // This page sets no colours of its own: it keeps the background page 1 set.
-Place low_z_page(Netdraw& s) {
-  s.con.set_graphics_mode();
-  rf::graphics_cls(s.con, s.background);
-  rf::Graphics g(s.con.graphics());
-  netdraw::draw_low_z_page(g, s.fonts);
-  rf::dump_page_png(s.con.graphics(), "netdraw-page2");
-  return await_page_key(s, Place::HighZPage);
-}
+Place low_z_page(Netdraw& s) { return show_page(s, netdraw::draw_low_z_page, "netdraw-page2", Place::HighZPage); }
 
 [[noreturn]] void return_to_main(Netdraw& s) {
   s.con.hand_back_on_interrupt(false);  // on the way back, Ctrl-C ends the program

@@ -4,20 +4,22 @@
 
 namespace wideband {
 
+void figure_row(rf::Console& con, int row, int label_col, int value_col, std::string_view label, Single value,
+                std::string_view unit) {
+  con.color(0, 11);
+  con.print_at(row, label_col, label);
+  con.color(15, 11);
+  con.locate(row, value_col);
+  con.print_number(value);
+  con.print_line(unit);
+}
+
 void result_screen(rf::Console& con, const ResultFigures& f) {
   con.color(1, 1);
   con.cls();
   rf::draw_panel(con, 12, 40, 10, 40, 0, 15, 11);
   int row = 8;
-  for (const FigureLine& line : figure_lines(f)) {
-    con.color(0, 11);
-    con.print_at(row, 25, line.label);
-    con.color(15, 11);
-    con.locate(row, 40);
-    con.print_number(line.value);
-    con.print_line(line.unit);
-    ++row;
-  }
+  for (const FigureLine& line : figure_lines(f)) figure_row(con, row++, 25, 40, line.label, line.value, line.unit);
   con.color(14, 1);
   con.print_at(21, 18, "Note - Losses do not include inductor losses!");
   con.color(11, 0);
