@@ -96,7 +96,8 @@ Place run_place(Netdraw& s, Place place) {
 
 void netdraw_main(rf::Console& con) {
   Netdraw s{con, {}, {}, 0};
-  // Only a hand-back is trapped: Esc and Ctrl-C alike go back to the main program.
+  // Only a hand-back is trapped: Ctrl-C goes back to the main program as Esc
+  // does. A run-time error is not caught here.
   rf::run_places(con, Place::Start, [&](Place place) { return run_place(s, place); },
                  rf::PlaceTrap<Place>{.after_hand_back = [] { return Place::Return; }});
 }
