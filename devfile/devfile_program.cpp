@@ -1,7 +1,7 @@
 #include "devfile_program.h"
 
 #include "device_file.h"
-#include "rf/model/panel.h"
+#include "rf/model/places.h"
 #include "rf/files/shared_block.h"
 #include "screens.h"
 
@@ -46,7 +46,7 @@ Place closing(rf::Console& con, Devfile& d) {
   return Place::Leaving;
 }
 
-Place step(rf::Console& con, Devfile& d, Place at) {
+Place run_place(rf::Console& con, Devfile& d, Place at) {
   switch (at) {
     case Place::Opening: return opening(con, d);
     case Place::Pass: return pass(con, d);
@@ -70,22 +70,12 @@ void devfile_main(rf::Console& con) {
   // Started by the main program: Ctrl-C and Ctrl-\ give its block back as
   // Esc on the opening screen does.
   if (rf::shared_block_was_handed_over()) con.hand_back_on_interrupt(true);
-  Place at = Place::Opening;
-  for (;;) {
-    try {
-      at = step(con, d, at);
-    } catch (const rf::HandBackRequest&) {
-      set_status(d, 2);
-      at = Place::Leaving;
-    } catch (const rf::RunError& e) {
-      try {
-        rf::show_error_panel(con, e.number(), e.line(), rf::ErrorTexts::Devfile);
-        rf::await_try_again(con);
-        at = Place::Opening;
-      } catch (const rf::HandBackRequest&) {
-        set_status(d, 2);
-        at = Place::Leaving;
-      }
-    }
-  }
+  const auto leave_on_hand_back = [&d] {
+    set_status(d, 2);
+    return Place::Leaving;
+  };
+  rf::run_places(con, Place::Opening, [&](Place at) { return run_place(con, d, at); },
+                 rf::PlaceTrap<Place>{.after_error = Place::Opening,
+                                      .texts = rf::ErrorTexts::Devfile,
+                                      .after_hand_back = leave_on_hand_back});
 }

@@ -8,6 +8,11 @@ std::string upper_case(std::string text) {
   return text;
 }
 
+void store_s_parameters(DeviceRecord& r, const TwoPort& typed, bool typed_as_y) {
+  const TwoPort S = typed_as_y ? y_to_s(typed) : typed;
+  for (std::size_t i = 0; i < S.size(); ++i) r.number[item::S11M + i] = S[i];
+}
+
 bool is_bipolar(const std::string& type_code) { return type_code == "BI"; }
 
 }  // namespace devfile

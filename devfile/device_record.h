@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rf/model/numeric.h"
+#include "y_to_s.h"
 
 namespace devfile {
 
@@ -24,6 +25,10 @@ inline constexpr int part_number = 1, type_code = 2, nf_frequency = 3, frequency
                      VDS = 7, IDss = 8, IC = 9, HFE = 10, S11M = 11, S11P = 12, S21M = 13, S21P = 14,
                      S12M = 15, S12P = 16, S22M = 17, S22P = 18, breakdown = 19, bias = 20;
 }
+
+// Items 11 to 18: the S-parameters as typed, or converted from typed
+// Y-parameters (raising the conversion's errors, the record left as it was).
+void store_s_parameters(DeviceRecord& r, const TwoPort& typed, bool typed_as_y);
 
 // Upper case as the console makes it: only "a" to "z" change.
 std::string upper_case(std::string text);

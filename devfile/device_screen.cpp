@@ -113,8 +113,7 @@ void parameter_screen(rf::Console& con, Devfile& d) {
       d.typed[i] = number_answer(con, d, row, 30);
     }
     con.cls();
-    const TwoPort S = y_entry ? y_to_s(d.typed) : d.typed;
-    for (std::size_t i = 0; i < 8; ++i) d.record.number[item::S11M + i] = S[i];
+    store_s_parameters(d.record, d.typed, y_entry);
     if (y_entry) {
       con.color(14, 3);
       con.print_at(15, 24, "Is Y-Parameter Data Correct? (Y) ");

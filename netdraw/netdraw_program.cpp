@@ -6,6 +6,7 @@
 #include "rf/graphics/fontkit.h"
 #include "rf/graphics/graphics.h"
 #include "rf/graphics/png_dump.h"
+#include "rf/model/places.h"
 #include "rf/model/program.h"
 #include "rf/files/shared_block.h"
 
@@ -40,25 +41,24 @@ Place await_page_key(Netdraw& s, Place other_page) {
   }
 }
 
-Place high_z_page(Netdraw& s) {
+// Draws a page on the graphics screen cleared to the background, keeps its
+// picture, and waits for Enter (the other page) or Esc.
+Place show_page(Netdraw& s, void (*draw)(rf::Graphics&, rf::FontKit&), const char* picture, Place other_page) {
   s.con.set_graphics_mode();
-  s.background = 1;
   rf::graphics_cls(s.con, s.background);
   rf::Graphics g(s.con.graphics());
-  netdraw::draw_high_z_page(g, s.fonts);
-  rf::dump_page_png(s.con.graphics(), "netdraw-page1");
-  return await_page_key(s, Place::LowZPage);
+  draw(g, s.fonts);
+  rf::dump_page_png(s.con.graphics(), picture);
+  return await_page_key(s, other_page);
+}
+
+Place high_z_page(Netdraw& s) {
+  s.background = 1;
+  return show_page(s, netdraw::draw_high_z_page, "netdraw-page1", Place::LowZPage);
 }
 
 // This page sets no colours of its own: it keeps the background page 1 set.
-Place low_z_page(Netdraw& s) {
-  s.con.set_graphics_mode();
-  rf::graphics_cls(s.con, s.background);
-  rf::Graphics g(s.con.graphics());
-  netdraw::draw_low_z_page(g, s.fonts);
-  rf::dump_page_png(s.con.graphics(), "netdraw-page2");
-  return await_page_key(s, Place::HighZPage);
-}
+Place low_z_page(Netdraw& s) { return show_page(s, netdraw::draw_low_z_page, "netdraw-page2", Place::HighZPage); }
 
 [[noreturn]] void return_to_main(Netdraw& s) {
   s.con.hand_back_on_interrupt(false);  // on the way back, Ctrl-C ends the program
@@ -82,21 +82,22 @@ Place low_z_page(Netdraw& s) {
   rf::end_program();  // a chain does not come back
 }
 
+Place run_place(Netdraw& s, Place place) {
+  switch (place) {
+    case Place::Start: return start(s);
+    case Place::HighZPage: return high_z_page(s);
+    case Place::LowZPage: return low_z_page(s);
+    case Place::Return: return_to_main(s);
+  }
+  return Place::Return;
+}
+
 }  // namespace
 
 void netdraw_main(rf::Console& con) {
   Netdraw s{con, {}, {}, 0};
-  Place place = Place::Start;
-  for (;;) {
-    try {
-      switch (place) {
-        case Place::Start: place = start(s); break;
-        case Place::HighZPage: place = high_z_page(s); break;
-        case Place::LowZPage: place = low_z_page(s); break;
-        case Place::Return: return_to_main(s);
-      }
-    } catch (const rf::HandBackRequest&) {
-      place = Place::Return;
-    }
-  }
+  // Only a hand-back is trapped: Ctrl-C goes back to the main program as Esc
+  // does. A run-time error is not caught here.
+  rf::run_places(con, Place::Start, [&](Place place) { return run_place(s, place); },
+                 rf::PlaceTrap<Place>{.after_hand_back = [] { return Place::Return; }});
 }

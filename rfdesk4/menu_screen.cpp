@@ -9,11 +9,6 @@ namespace rfdesk4 {
 
 namespace {
 
-std::string padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
-  return text;
-}
-
 void draw_menu(rf::Console& con, const Rfdesk& r) {
   con.color(15, 1);
   con.cls();

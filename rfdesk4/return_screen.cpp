@@ -33,12 +33,6 @@ constexpr const char* kItemLabels[21] = {
     "Bias (V)",
 };
 
-std::string label(const std::string& text, std::size_t width) {
-  std::string l = text;
-  if (l.size() < width) l.resize(width, ' ');
-  return l;
-}
-
 // Values start in this column; a text too long for the rest of its row goes
 // on over the next one, and one too long for both ends in "~".
 constexpr int kValueColumn = 24;
@@ -67,7 +61,7 @@ void show_device_file(rf::Console& con, int top, const std::string& name) {
       const std::string value = i < devfile::kFirstNumber ? fit(" " + rec.text[static_cast<std::size_t>(i)], 17)
                                                           : rf::plain_screen(rec.number[static_cast<std::size_t>(i)]);
       con.color(7, 1);
-      con.print_at(row, left ? 3 : 42, label(kItemLabels[i], 21));
+      con.print_at(row, left ? 3 : 42, padded(kItemLabels[i], 21));
       con.color(15, 1);
       con.print_at(row, left ? 24 : 63, value);
     }
@@ -104,7 +98,7 @@ void return_screen(rf::Console& con, Rfdesk& r, const std::string& from) {
     int row = 4;
     for (const auto& line : rows) {
       con.color(7, 1);
-      con.print_at(row, 3, label(line.label, 21));
+      con.print_at(row, 3, padded(line.label, 21));
       con.color(15, 1);
       row = print_value(con, row, line.value);
     }

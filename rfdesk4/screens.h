@@ -14,6 +14,12 @@ inline std::string fit(const std::string& text, std::size_t width) {
   return text.size() <= width ? text : text.substr(0, width - 1) + '~';
 }
 
+// The text filled with blanks to width characters; a longer one as it is.
+inline std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
 struct Rfdesk {
   rf::SharedBlock block;
   std::string message;  // a line for the menu (a program that could not start)

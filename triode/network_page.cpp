@@ -146,12 +146,8 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
         return Place::DataFile;
       case 'P':
       case 'p':
-        try {
-          print_report(con, d, tube);
-        } catch (const rf::PrinterFault& e) {
-          // A printer that fails costs no design: back to this page.
-          rf::printer_fault_panel(con, e);
-        }
+        // A printer that fails costs no design: back to this page.
+        rf::print_or_report(con, [&] { print_report(con, d, tube); });
         break;
       case 'Q':
       case 'q':

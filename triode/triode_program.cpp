@@ -4,7 +4,7 @@
 #include "network_page.h"
 #include "numeric_field.h"
 #include "results_page.h"
-#include "rf/model/panel.h"
+#include "rf/model/places.h"
 #include "rf/model/program.h"
 
 namespace triode {
@@ -55,18 +55,16 @@ Place go(rf::Console& con, ProgramState& s, Place place) {
 void triode_main(rf::Console& con) {
   using triode::Place;
   triode::ProgramState state;
-  Place place = Place::Opening;
-  for (;;) {
-    // The error trap is armed for the whole run: any run-time error abandons
-    // the activity and restarts at the data-file screen.
-    try {
-      place = triode::go(con, state, place);
-    } catch (const triode::GoToMenu&) {
-      place = Place::Menu;
-    } catch (const rf::RunError& e) {
-      rf::show_error_panel(con, e.number(), e.line());
-      rf::await_try_again(con);
-      place = Place::DataFile;
-    }
-  }
+  // The error trap is armed for the whole run: any run-time error abandons
+  // the activity and restarts at the data-file screen.
+  rf::run_places(
+      con, Place::Opening,
+      [&](Place place) {
+        try {
+          return triode::go(con, state, place);
+        } catch (const triode::GoToMenu&) {
+          return Place::Menu;
+        }
+      },
+      rf::PlaceTrap<Place>{.after_error = Place::DataFile});
 }

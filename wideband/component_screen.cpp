@@ -1,6 +1,7 @@
 #include "component_screen.h"
 
 #include "help_screen.h"
+#include "result_screen.h"
 #include "rf/model/panel.h"
 #include "rf/model/program.h"
 
@@ -38,15 +39,7 @@ void draw_component_screen(rf::Console& con, const std::vector<ComponentRow>& ta
   con.print_at(layout.title_row, 31, " COMPONENT VALUES ");
   // RH on row 4, section k on rows 2k+1 .. 2k+4, RL on row order + 5.
   int row = 4;
-  for (const ComponentRow& r : table) {
-    con.color(0, 11);
-    con.print_at(row, 30, r.label);
-    con.color(15, 11);
-    con.locate(row, 35);
-    con.print_number(r.value);
-    con.print_line(r.unit);
-    ++row;
-  }
+  for (const ComponentRow& r : table) figure_row(con, row++, 30, 35, r.label, r.value, r.unit);
   con.print_line();
   con.print_line();
   con.color(11, 0);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "realisation.h"
-#include "result_screen.h"
+#include "figures.h"
 #include "rf/model/console.h"
 
 namespace wideband {

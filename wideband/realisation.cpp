@@ -51,17 +51,18 @@ std::vector<ComponentRow> component_table(const Network& net, const Design& desi
   };
   add("RH =", g[0] * design.RH, " OHM");
   for (int k = 2; k <= n; k += 2) {
-    const Single a1 = e[n - 1 + k], a2 = e[k], a3 = u[k], a4 = e[k + n];
+    // The section's elements in the LP-first form, henries and farads.
+    const Single LP = e[n - 1 + k], CS = e[k], CP = u[k], LS = e[k + n];
     if (design.letter == 'L') {
-      add("LP =", a1 * 1e9, "  NH");
-      add("CS =", a2 * pF, "  PF");
-      add("CP =", a3 * pF, "  PF");
-      add("LS =", a4 * 1e9, "  NH");
+      add("LP =", LP * 1e9, "  NH");
+      add("CS =", CS * pF, "  PF");
+      add("CP =", CP * pF, "  PF");
+      add("LS =", LS * 1e9, "  NH");
     } else {
-      add("CP =", w / a1 * pF, "  PF");
-      add("LS =", w / a2 * 1e9, "  NH");
-      add("LP =", w / a3 * 1e9, "  NH");
-      add("CS =", w / a4 * pF, "  PF");
+      add("CP =", w / LP * pF, "  PF");
+      add("LS =", w / CS * 1e9, "  NH");
+      add("LP =", w / CP * 1e9, "  NH");
+      add("CS =", w / LS * pF, "  PF");
     }
   }
   add("RL =", design.RH / g[2 * n + 1], " OHM");

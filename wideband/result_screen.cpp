@@ -4,18 +4,14 @@
 
 namespace wideband {
 
-std::array<FigureLine, 9> figure_lines(const ResultFigures& f) {
-  return {{
-      {"GEOMETRIC FO  =", round3(f.FO), "MHZ"},
-      {"        FO/BW =", round3(f.Q0), ""},
-      {"     SOURCE Q =", round3(f.qS * f.Q0), ""},
-      {"       LOAD Q =", round3(f.qL * f.Q0), ""},
-      {"Z XFORMATION  =", round3(f.ripple.z_xformation), ""},
-      {"MAX LOSS [dB] =", f.ripple.max_loss_dB, ""},
-      {"MIN LOSS [dB] =", f.ripple.min_loss_dB, ""},
-      {"MAX LOSS VSWR =", f.ripple.max_vswr, ""},
-      {"MIN LOSS VSWR =", f.ripple.min_vswr, ""},
-  }};
+void figure_row(rf::Console& con, int row, int label_col, int value_col, std::string_view label, Single value,
+                std::string_view unit) {
+  con.color(0, 11);
+  con.print_at(row, label_col, label);
+  con.color(15, 11);
+  con.locate(row, value_col);
+  con.print_number(value);
+  con.print_line(unit);
 }
 
 void result_screen(rf::Console& con, const ResultFigures& f) {
@@ -23,15 +19,7 @@ void result_screen(rf::Console& con, const ResultFigures& f) {
   con.cls();
   rf::draw_panel(con, 12, 40, 10, 40, 0, 15, 11);
   int row = 8;
-  for (const FigureLine& line : figure_lines(f)) {
-    con.color(0, 11);
-    con.print_at(row, 25, line.label);
-    con.color(15, 11);
-    con.locate(row, 40);
-    con.print_number(line.value);
-    con.print_line(line.unit);
-    ++row;
-  }
+  for (const FigureLine& line : figure_lines(f)) figure_row(con, row++, 25, 40, line.label, line.value, line.unit);
   con.color(14, 1);
   con.print_at(21, 18, "Note - Losses do not include inductor losses!");
   con.color(11, 0);

@@ -1,29 +1,17 @@
 // The result screen: centre frequency, Q values, transformation and ripple.
 #pragma once
 
-#include <array>
+#include <string_view>
 
-#include "design.h"
+#include "figures.h"
 #include "rf/model/console.h"
-#include "ripple.h"
 
 namespace wideband {
 
-// What the result screen and the printout show of a converged design.
-struct ResultFigures {
-  Single FO, Q0, qS, qL;
-  Ripple ripple;
-  bool reactive = false;  // the load kept its reactive component
-};
-
-// Label and value of each figure, in screen order; values rounded where the
-// screen rounds them.
-struct FigureLine {
-  const char* label;  // as on the screen; the printout indents it
-  Single value;
-  const char* unit;
-};
-std::array<FigureLine, 9> figure_lines(const ResultFigures& f);
+// One row of a figure panel: the label in 0 on 11, then the value and its
+// unit in 15 on 11 from value_col. The component screen's rows too.
+void figure_row(rf::Console& con, int row, int label_col, int value_col, std::string_view label, Single value,
+                std::string_view unit);
 
 // Draws the screen and waits for Enter; every other key is ignored.
 void result_screen(rf::Console& con, const ResultFigures& f);

@@ -21,17 +21,6 @@ void take_order(Design& d, int order) {
   d.qL = d.QL / d.Q0;
 }
 
-ResultFigures result_figures(const Design& d, const SearchResult& r) {
-  ResultFigures f;
-  f.FO = d.FO;
-  f.Q0 = d.Q0;
-  f.qS = r.qS;
-  f.qL = r.net.qL;
-  f.ripple = ripple_figures(r.net.x, r.net.y, d.n, r.achieved);
-  f.reactive = !resistive(d.X);
-  return f;
-}
-
 WholeDesign design_whole(const Entries& e) {
   WholeDesign w;
   Design& d = w.design;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "entries.h"
+#include "figures.h"
 #include "realisation.h"
-#include "result_screen.h"
 #include "search.h"
 
 namespace wideband {
@@ -18,8 +18,6 @@ void take_band(Design& d, const Band& b);
 void take_ports(Design& d, const Band& b, Single RH, Single RL);
 // The rounded order: n and qL.
 void take_order(Design& d, int order);
-// What the result screen shows of a converged search.
-ResultFigures result_figures(const Design& d, const SearchResult& r);
 
 // Everything typed in one pass.
 struct Entries {

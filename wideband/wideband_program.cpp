@@ -10,6 +10,7 @@
 #include "realisation.h"
 #include "result_screen.h"
 #include "rf/model/panel.h"
+#include "rf/model/places.h"
 #include "rf/files/printer_spool.h"
 #include "ripple.h"
 #include "search.h"
@@ -129,14 +130,8 @@ Place results(rf::Console& con, Program& p) {
 
 Place components(rf::Console& con, Program& p) {
   draw_component_screen(con, p.table, p.order);
-  if (printer_prompt(con)) {
-    try {
-      print_design(con.printer(), p.figures, p.table);
-    } catch (const rf::PrinterFault& e) {
-      // A printer that fails costs no design: back to the component screen.
-      rf::printer_fault_panel(con, e);
-    }
-  }
+  // A printer that fails costs no design: back to the component screen.
+  if (printer_prompt(con)) rf::print_or_report(con, [&] { print_design(con.printer(), p.figures, p.table); });
   another_calculation_prompt(con, p.order);
   return Place::NewPass;
 }
@@ -178,17 +173,11 @@ Place run_place(Place place, rf::Console& con, Program& p) {
 }  // namespace wideband
 
 void wideband_main(rf::Console& con) {
+  using wideband::Place;
   wideband::Program p;
-  wideband::Place place = wideband::Place::NewPass;
-  for (;;) {
-    // The trap is armed for every pass: a failure anywhere abandons the pass
-    // and, on "Y", the next one starts at the opening menu.
-    try {
-      place = wideband::run_place(place, con, p);
-    } catch (const rf::RunError& e) {
-      rf::show_error_panel(con, e.number(), e.line());
-      rf::await_try_again(con);
-      place = wideband::Place::NewPass;
-    }
-  }
+  // The trap is armed for every pass: a failure anywhere abandons the pass
+  // and, on "Y", the next one starts at the opening menu.
+  rf::run_places(
+      con, Place::NewPass, [&](Place place) { return wideband::run_place(place, con, p); },
+      rf::PlaceTrap<Place>{.after_error = Place::NewPass});
 }

@@ -33,4 +33,15 @@ void await_try_again(Console& con);
 // on there); "X" ends the program as the trap does.
 void printer_fault_panel(Console& con, const PrinterFault& e, ErrorTexts texts = ErrorTexts::Standard);
 
+// Runs a print job; should the printer fail, the fault panel above, after
+// which the caller goes on at its own screen. Other errors pass on.
+template <class Job>
+void print_or_report(Console& con, Job&& job, ErrorTexts texts = ErrorTexts::Standard) {
+  try {
+    job();
+  } catch (const PrinterFault& e) {
+    printer_fault_panel(con, e, texts);
+  }
+}
+
 }  // namespace rf
