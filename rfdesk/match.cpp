@@ -42,7 +42,6 @@ cplx parse_impedance(const std::string& input) {
     std::string im = t.substr(sign);  // "-j30", "-30j", "+j0"
     const double s = im[0] == '-' ? -1 : 1;
     if (im[0] == '+' || im[0] == '-') im.erase(0, 1);
-    if (im == "j" || im == "J") return {re, s};
     if (im.front() == 'j' || im.front() == 'J') {
       im.erase(0, 1);
     } else if (im.back() == 'j' || im.back() == 'J') {
@@ -164,7 +163,10 @@ MatchResult design_match(const MatchRequest& req) {
     m.topology = topo;
     m.design_q = q;
     m.net = b.build(steps, "");
-    if (m.net.elements.empty()) return;  // the terminations match as they are
+    if (m.net.elements.empty()) {
+      out.already_matched = true;
+      return;
+    }
     m.form = form_of(m.net);
     std::string tag = prefix + "-" + (m.form == "lowpass" || m.form == "highpass" ? m.form : lower(m.form)) + suffix;
     if (const int n = ++seen[tag]; n > 1) tag += "-" + std::to_string(n);

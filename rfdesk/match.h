@@ -40,6 +40,7 @@ struct MatchResult {
   double pi_min_q = 0, t_min_q = 0;
   // Why a topology asked for gave nothing ("" when it gave networks).
   std::string pi_refused, t_refused;
+  bool already_matched = false;  // the load is the conjugate of the source: a solution had no parts
 };
 
 // Throws std::domain_error when a termination's resistance is not above 0 or

@@ -85,7 +85,7 @@ Report run_match(const MatchOptions& o) {
   } catch (const std::domain_error& e) {
     throw DesignError(0, e.what());
   }
-  if (m.networks.empty()) {
+  if (m.networks.empty() && !m.already_matched) {
     if (!m.pi_refused.empty() && !req.want_t) throw DesignError(0, m.pi_refused);
     if (!m.t_refused.empty() && !req.want_pi) throw DesignError(0, m.t_refused);
     if (!m.pi_refused.empty() && !m.t_refused.empty()) throw DesignError(0, m.pi_refused + "; " + m.t_refused);
@@ -100,6 +100,8 @@ Report run_match(const MatchOptions& o) {
   if (req.want_t) r.add("t_lowest_q", "T LOWEST Q", fixed(m.t_min_q, 4));
   if (!m.pi_refused.empty()) r.add("pi_refused", "PI", text(m.pi_refused));
   if (!m.t_refused.empty()) r.add("t_refused", "T", text(m.t_refused));
+  if (m.already_matched && !m.networks.empty())
+    r.add("already_matched", "ALREADY MATCHED", text("the load is the conjugate of the source; these networks keep it"));
   if (m.networks.empty()) {
     r.add("network", "NETWORK", text("none needed: the load is already the conjugate of the source"));
     return r;
