@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -318,6 +319,55 @@ TEST(MatchLosses, OneInductorOfQ100AgreesWithTheClosedForm) {
   EXPECT_NEAR(std::stod(r.out.substr(at + key.size())), want, 2e-6);
   // The capacitor stays ideal; its row says so, and it dissipates nothing.
   EXPECT_NE(r.out.find("\"q\": \"ideal\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rfdesk
+
+namespace rfdesk {
+namespace {
+
+// ngspice's vp(out) and vdb(out) for each point.
+std::vector<std::array<double, 3>> ngspice_points(const std::string& cir) {
+  std::istringstream in(run_command("ngspice -b '" + cir + "' 2>/dev/null"));
+  std::vector<std::array<double, 3>> rows;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream l(line);
+    int index;
+    double f, vdb, vp;
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    if (l >> index >> f >> vdb >> vp) rows.push_back({f, vdb, vp});
+  }
+  return rows;
+}
+
+// The other subcommands' networks take real parts too, and the group delay
+// column is the slope of ngspice's phase.
+TEST(NetworkLosses, LossyWidebandLadderAndGroupDelayAgreeWithNgspice) {
+  if (run_command("ngspice --version 2>/dev/null").empty()) GTEST_SKIP() << "ngspice is not installed";
+  const auto dir = testing::scratch("lossy_wideband");
+  const std::string cir = (dir / "w.cir").string();
+  const auto r = testing::rfdesk({"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "8",
+                                  "--q-inductor", "80", "--q-capacitor", "300", "--part-q", "LS1=40", "--sweep",
+                                  "14:14.02:3", "--spice", cir, "--format", "csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto rows = sweep_rows(r.out);
+  const auto sim = ngspice_points(cir);
+  ASSERT_EQ(sim.size(), 3u);
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(-sim[k][1], rows[k].loss, 1e-4);
+  EXPECT_GT(rows[1].loss, 0.05);  // an ideal ladder loses about nothing in its band
+  // The middle row's delay against the phase slope over +-10 kHz.
+  std::istringstream in(r.out);
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  std::getline(in, line);
+  const double delay_ns = std::stod(line.substr(line.find_last_of(',') + 1));
+  const double slope_ns = -(sim[2][2] - sim[0][2]) / (2 * std::numbers::pi * 0.02e6) * 1e9;
+  EXPECT_NEAR(delay_ns, slope_ns, 1e-3 * std::fabs(slope_ns));
+  EXPECT_GT(delay_ns, 1);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
