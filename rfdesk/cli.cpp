@@ -34,6 +34,7 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   Y2sOptions yo;
   TouchstoneOptions so;
   BatchOptions bo;
+  MatchOptions mo;
 
   CLI::App* wideband = app.add_subcommand("wideband", "broadband matching ladder between RH and RL");
   wideband_options(*wideband, wo);
@@ -49,6 +50,9 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   add_format(*y2s, format);
   CLI::App* touchstone = app.add_subcommand("touchstone", "a device file's S-parameters as a Touchstone .s2p");
   touchstone_options(*touchstone, so);
+  CLI::App* match = app.add_subcommand("match", "L, PI and T matching networks between two complex impedances");
+  match_options(*match, mo);
+  add_format(*match, format);
   CLI::App* batch = app.add_subcommand("batch", "one subcommand per CSV row, one result row each");
   batch_options(*batch, bo);
 
@@ -77,6 +81,9 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
     } else if (*touchstone) {
       name = "rfdesk touchstone";
       r = run_touchstone(so, out);
+    } else if (*match) {
+      name = "rfdesk match";
+      r = run_match(mo);
     } else if (*batch) {
       name = "rfdesk batch";
       return run_batch(bo, out);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,8 +41,14 @@ struct NetworkOptions {
   std::string s2p;       // FILE.s2p
   std::string e_series;  // E12, E24, E96
   std::string plot;      // FILE.png, FILE.svg or "-"
+  // Real parts: each L or C gets a series resistance of X/Q at FO (0: ideal).
+  double q_inductor = 0, q_capacitor = 0;
+  std::vector<std::string> part_q;  // LABEL=Q, for one part
 };
 void add_network_options(CLI::App& app, NetworkOptions& o);
+// The network with each L and C given the loss its Q asks for at fo_MHz.
+// Throws UsageError for a malformed --part-q.
+Network with_losses(const Network& net, const NetworkOptions& o, double fo_MHz);
 
 // A designed network with what its command knows about it.
 struct DesignedNetwork {
@@ -104,6 +111,17 @@ struct TriodeOptions {
 };
 void triode_options(CLI::App& app, TriodeOptions& o);
 Report run_triode(const TriodeOptions& o);
+
+struct MatchOptions {
+  double fo = 0;
+  std::string source, load;
+  double q = std::numeric_limits<double>::quiet_NaN();  // NaN: the topology's lowest Q
+  std::string topology = "l";  // l, pi, t or all
+  double power = 0;            // W to the load; > 0 gives each part's stress
+  NetworkOptions net;
+};
+void match_options(CLI::App& app, MatchOptions& o);
+Report run_match(const MatchOptions& o);
 
 struct BatchOptions {
   std::string file;

@@ -34,25 +34,55 @@ std::string spice_name(const Element& e, std::size_t index) {
 void write_spice(std::ostream& out, const Network& net, const SweepSpec& range) {
   out << "* " << net.name << ": the network between its terminations as designed\n";
   out << "* port 1 " << g(net.source_ohm) << " ohm, port 2 " << g(net.load_ohm) << " ohm\n";
+  const double fo = std::sqrt(net.band_low_MHz * net.band_high_MHz);
+  if (net.source_reactance)
+    out << "* the source's reactance is the " << (net.source_reactance->kind == Kind::L ? "inductor" : "capacitor")
+        << " XS in series with RS, which has it at " << g(fo) << " MHz\n";
+  if (net.load_reactance)
+    out << "* the load's reactance is the " << (net.load_reactance->kind == Kind::L ? "inductor" : "capacitor")
+        << " XLOAD in series with RLOAD, which has it at " << g(fo) << " MHz\n";
+  for (const Element& e : net.elements)
+    if (e.loss_ohm > 0) {
+      out << "* each real part's loss is the resistor RQ_ in series with it (X/Q at " << g(fo) << " MHz)\n";
+      break;
+    }
   out << "* The source drives 2*sqrt(RS/RL) V, so a matched lossless network gives 1 V\n";
   out << "* across RLOAD: vdb(out) is minus the insertion loss in dB.\n";
   out << "VS src 0 DC 0 AC " << g(2 * std::sqrt(net.source_ohm / net.load_ohm), 15) << "\n";
-  // Node names: "in" after the source resistor, "out" at the load.
+  // Node names: "in" after the source's impedance, "out" across the load resistor.
   int series = 0;
   for (const Element& e : net.elements) series += e.place == Place::Series;
+  const std::string last = net.load_reactance ? "nl" : "out";
   int node = 0;
-  auto name = [&](int k) { return k == 0 ? std::string("in") : k == series ? std::string("out") : "n" + std::to_string(k); };
-  out << "RS src " << (series == 0 ? "out" : "in") << ' ' << g(net.source_ohm) << "\n";
+  auto name = [&](int k) { return k == 0 ? std::string("in") : k == series ? last : "n" + std::to_string(k); };
+  const std::string first = series == 0 ? last : "in";
+  if (net.source_reactance) {
+    out << "RS src ns " << g(net.source_ohm) << "\n";
+    out << kind_letter(net.source_reactance->kind) << "XS ns " << first << ' ' << g(net.source_reactance->value)
+        << "\n";
+  } else {
+    out << "RS src " << first << ' ' << g(net.source_ohm) << "\n";
+  }
   for (std::size_t i = 0; i < net.elements.size(); ++i) {
     const Element& e = net.elements[i];
-    const std::string from = series == 0 ? "out" : name(node);
+    const std::string from = series == 0 ? last : name(node);
+    std::string to;
     if (e.place == Place::Series) {
       ++node;
-      out << spice_name(e, i) << ' ' << from << ' ' << name(node) << ' ' << g(e.value) << "\n";
+      to = name(node);
     } else {
-      out << spice_name(e, i) << ' ' << from << " 0 " << g(e.value) << "\n";
+      to = "0";
+    }
+    if (e.loss_ohm > 0) {
+      const std::string mid = "q" + std::to_string(i + 1);
+      out << spice_name(e, i) << ' ' << from << ' ' << mid << ' ' << g(e.value) << "\n";
+      out << "RQ_" << spice_name(e, i) << ' ' << mid << ' ' << to << ' ' << g(e.loss_ohm) << "\n";
+    } else {
+      out << spice_name(e, i) << ' ' << from << ' ' << to << ' ' << g(e.value) << "\n";
     }
   }
+  if (net.load_reactance)
+    out << kind_letter(net.load_reactance->kind) << "XLOAD nl out " << g(net.load_reactance->value) << "\n";
   out << "RLOAD out 0 " << g(net.load_ohm) << "\n";
   if (range.points <= 1) {
     out << ".ac lin 1 " << g(range.f1 * 1e6) << ' ' << g(range.f1 * 1e6) << "\n";
@@ -68,6 +98,16 @@ void write_network_s2p(std::ostream& out, const Network& net, const SweepSpec& r
   out << "! " << net.name << "\n";
   out << "! designed for " << g(net.source_ohm) << " ohm at port 1 and " << g(net.load_ohm)
       << " ohm at port 2; referred here to " << g(reference_ohm) << " ohm at both\n";
+  if (net.complex_terminations()) {
+    out << "! port 1 termination " << g(net.source_ohm) << (net.source_reactance ? " ohm with XS" : " ohm")
+        << ", port 2 termination " << g(net.load_ohm) << (net.load_reactance ? " ohm with XLOAD" : " ohm") << "\n";
+    for (const auto& [port, x] : {std::pair{"port 1", &net.source_reactance}, {"port 2", &net.load_reactance}})
+      if (*x)
+        out << "! " << port << " reactance: " << ((*x)->kind == Kind::L ? "L " : "C ") << g((*x)->value)
+            << ((*x)->kind == Kind::L ? " H" : " F") << " in series\n";
+    out << "! Touchstone v1 has one real reference for every port: the S-parameters below are referred to "
+        << g(reference_ohm) << " ohm at both\n";
+  }
   out << "# MHZ S MA R " << g(reference_ohm) << "\n";
   for (int i = 0; i < range.points; ++i) {
     const double f = range.at(i);

@@ -12,9 +12,9 @@ cplx element_impedance(const Element& e, double w) {
     case Kind::R:
       return {e.value, 0};
     case Kind::L:
-      return {0, w * e.value};
+      return {e.loss_ohm, w * e.value};
     case Kind::C:
-      return {0, -1 / (w * e.value)};
+      return {e.loss_ohm, -1 / (w * e.value)};
   }
   return {};
 }
@@ -43,7 +43,47 @@ SMatrix s_parameters(const Abcd& m, double z1, double z2) {
           2.0 * (m.A * m.D - m.B * m.C) * root / d, (-m.A * z2 + m.B - m.C * z1 * z2 + m.D * z1) / d};
 }
 
+cplx source_impedance(const Network& net, double f_MHz) {
+  const double w = 2 * std::numbers::pi * f_MHz * 1e6;
+  return net.source_ohm + (net.source_reactance ? element_impedance(*net.source_reactance, w) : cplx{});
+}
+
+cplx load_impedance(const Network& net, double f_MHz) {
+  const double w = 2 * std::numbers::pi * f_MHz * 1e6;
+  return net.load_ohm + (net.load_reactance ? element_impedance(*net.load_reactance, w) : cplx{});
+}
+
+SMatrix s_parameters(const Abcd& m, cplx z1, cplx z2) {
+  const cplx d = m.A * z2 + m.B + m.C * z1 * z2 + m.D * z1;
+  const double root = std::sqrt(z1.real() * z2.real());
+  const cplx c1 = std::conj(z1), c2 = std::conj(z2);
+  return {(m.A * z2 + m.B - m.C * c1 * z2 - m.D * c1) / d, 2.0 * root / d, 2.0 * (m.A * m.D - m.B * m.C) * root / d,
+          (-m.A * c2 + m.B - m.C * z1 * c2 + m.D * z1) / d};
+}
+
+namespace {
+
+// With a complex termination: power waves, and the mismatch at the source
+// against the conjugate of its impedance.
+Response respond_complex(const Network& net, double f_MHz) {
+  const Abcd m = chain_matrix(net, f_MHz);
+  const cplx zs = source_impedance(net, f_MHz), zl = load_impedance(net, f_MHz);
+  Response r;
+  r.f_MHz = f_MHz;
+  r.s = s_parameters(m, zs, zl);
+  r.z_in = (m.A * zl + m.B) / (m.C * zl + m.D);
+  r.z_out = (m.D * zs + m.B) / (m.C * zs + m.A);
+  const double gamma = std::min(std::abs((r.z_in - std::conj(zs)) / (r.z_in + zs)), 1.0);
+  r.insertion_loss_dB = -10 * std::log10(std::norm(r.s.S21));
+  r.return_loss_dB = -20 * std::log10(std::max(gamma, 1e-300));
+  r.vswr = gamma >= 1 ? INFINITY : (1 + gamma) / (1 - gamma);
+  return r;
+}
+
+}  // namespace
+
 Response respond(const Network& net, double f_MHz) {
+  if (net.complex_terminations()) return respond_complex(net, f_MHz);
   const Abcd m = chain_matrix(net, f_MHz);
   const double zs = net.source_ohm, zl = net.load_ohm;
   Response r;
@@ -83,8 +123,21 @@ SweepSpec parse_sweep(const std::string& text) {
 std::vector<Response> sweep(const Network& net, const SweepSpec& range) {
   std::vector<Response> out;
   out.reserve(range.points);
-  for (int i = 0; i < range.points; ++i) out.push_back(respond(net, range.at(i)));
+  for (int i = 0; i < range.points; ++i) {
+    out.push_back(respond(net, range.at(i)));
+    out.back().group_delay_s = group_delay(net, range.at(i));
+  }
   return out;
+}
+
+double group_delay(const Network& net, double f_MHz) {
+  // The derivative of log S21 needs no unwrapping of its phase.
+  const double h = 1e-5 * f_MHz;
+  const cplx zs = source_impedance(net, f_MHz), zl = load_impedance(net, f_MHz);
+  auto s21 = [&](double f) { return s_parameters(chain_matrix(net, f), zs, zl).S21; };
+  const cplx mid = s21(f_MHz);
+  const cplx d = (s21(f_MHz + h) - s21(f_MHz - h)) / mid;
+  return -d.imag() / (2 * 2 * std::numbers::pi * h * 1e6);
 }
 
 BandFigures band_figures(const Network& net, int samples) {
@@ -105,6 +158,10 @@ std::vector<Stress> element_stress(const Network& net, double f_MHz, double p_lo
   // Walk back from the load, whose voltage sets the power.
   cplx v = std::sqrt(2 * p_load_W * net.load_ohm);
   cplx i = v / net.load_ohm;
+  if (net.load_reactance) {
+    i = std::sqrt(2 * p_load_W / net.load_ohm);
+    v = i * load_impedance(net, f_MHz);
+  }
   std::vector<Stress> out(net.elements.size());
   for (std::size_t k = net.elements.size(); k-- > 0;) {
     const Element& e = net.elements[k];

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <complex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct Element {
   Place place = Place::Series;
   Kind kind = Kind::R;
   double value = 0;  // ohm, henry or farad
+  double loss_ohm = 0;  // series resistance of a real part (X/Q at FO); 0 for an ideal one
 };
 
 struct Network {
@@ -28,7 +30,15 @@ struct Network {
   double load_ohm = 50;    // port 2 termination as designed
   std::vector<Element> elements;  // from port 1 to port 2
   double band_low_MHz = 0, band_high_MHz = 0;  // designed band; equal for a single frequency
+  // A complex termination: the L or C in series with source_ohm / load_ohm
+  // that has the termination's reactance at FO. Absent for a resistor.
+  std::optional<Element> source_reactance, load_reactance;
+  bool complex_terminations() const { return source_reactance || load_reactance; }
 };
+
+// The terminations at f_MHz: resistance plus the reactance element.
+cplx source_impedance(const Network& net, double f_MHz);
+cplx load_impedance(const Network& net, double f_MHz);
 
 // Impedance of one element at angular frequency w (rad/s).
 cplx element_impedance(const Element& e, double w);
@@ -44,6 +54,8 @@ struct SMatrix {
   cplx S11, S21, S12, S22;
 };
 SMatrix s_parameters(const Abcd& m, double z1, double z2);
+// Power-wave S-parameters for complex references z1 and z2.
+SMatrix s_parameters(const Abcd& m, cplx z1, cplx z2);
 
 // The response at one frequency, terminated as designed.
 struct Response {
@@ -54,6 +66,7 @@ struct Response {
   cplx z_in;                     // seen into port 1 with port 2 terminated
   cplx z_out;                    // seen into port 2 with port 1 terminated
   SMatrix s;                     // referred to the terminations
+  double group_delay_s = 0;      // -d(arg S21)/dw; filled in by sweep()
 };
 Response respond(const Network& net, double f_MHz);
 
@@ -66,6 +79,8 @@ struct SweepSpec {
 // Throws std::invalid_argument on a malformed text.
 SweepSpec parse_sweep(const std::string& text);
 std::vector<Response> sweep(const Network& net, const SweepSpec& range);
+// The group delay of S21 at f_MHz, by a central difference.
+double group_delay(const Network& net, double f_MHz);
 
 // The greatest and least insertion loss and the greatest VSWR over the
 // designed band, sampled finely.

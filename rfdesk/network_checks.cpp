@@ -25,6 +25,56 @@ void add_network_options(CLI::App& app, NetworkOptions& o) {
   app.add_option("--e-series", o.e_series, "round every component to E12, E24 or E96 and analyse that network")
       ->check(CLI::IsMember({"E12", "E24", "E96", "e12", "e24", "e96"}));
   app.add_option("--plot", o.plot, "plot loss and VSWR: FILE.png, FILE.svg, or - for the terminal");
+  app.add_option("--q-inductor", o.q_inductor, "unloaded Q of every inductor at FO (a series resistance of X/Q)");
+  app.add_option("--q-capacitor", o.q_capacitor, "unloaded Q of every capacitor at FO (a series resistance of X/Q)");
+  app.add_option("--part-q", o.part_q, "unloaded Q of one part at FO, as LABEL=Q (e.g. L1=80); may be repeated");
+}
+
+namespace {
+
+struct PartQ {
+  std::string label;
+  double q;
+};
+
+std::vector<PartQ> parse_part_q(const std::vector<std::string>& texts) {
+  std::vector<PartQ> out;
+  for (const std::string& t : texts) {
+    const auto eq = t.find('=');
+    std::size_t used = 0;
+    double q = 0;
+    try {
+      if (eq == std::string::npos || eq == 0) throw std::invalid_argument("");
+      q = std::stod(t.substr(eq + 1), &used);
+      if (used != t.size() - eq - 1) throw std::invalid_argument("");
+    } catch (const std::exception&) {
+      throw UsageError("--part-q wants LABEL=Q, e.g. L1=80 (got '" + t + "')");
+    }
+    if (!(q > 0)) throw UsageError("--part-q: the Q of " + t.substr(0, eq) + " must be above 0");
+    out.push_back({t.substr(0, eq), q});
+  }
+  return out;
+}
+
+// The Q each part gets, 0 for an ideal one.
+double q_of(const Element& e, const NetworkOptions& o, const std::vector<PartQ>& parts) {
+  for (const PartQ& p : parts)
+    if (p.label == e.label) return p.q;
+  return e.kind == Kind::L ? o.q_inductor : e.kind == Kind::C ? o.q_capacitor : 0;
+}
+
+}  // namespace
+
+Network with_losses(const Network& net, const NetworkOptions& o, double fo_MHz) {
+  const std::vector<PartQ> parts = parse_part_q(o.part_q);
+  Network lossy = net;
+  const double w = 2 * M_PI * fo_MHz * 1e6;
+  for (Element& e : lossy.elements) {
+    if (e.kind == Kind::R) continue;
+    const double q = q_of(e, o, parts);
+    e.loss_ohm = q > 0 ? std::fabs(element_impedance(Element{e.label, e.place, e.kind, e.value}, w).imag()) / q : 0;
+  }
+  return lossy;
 }
 
 std::string tagged_path(const std::string& path, const std::string& tag, bool several) {
@@ -59,13 +109,14 @@ Cell engineering(double v) {
 List sweep_list(const std::string& key, const Network& net, const std::vector<Response>& rs) {
   List l{key,
          "SWEEP: " + net.name,
-         {"network", "f_mhz", "insertion_loss_db", "return_loss_db", "vswr", "zin_re", "zin_im", "zout_re", "zout_im"},
+         {"network", "f_mhz", "insertion_loss_db", "return_loss_db", "vswr", "zin_re", "zin_im", "zout_re", "zout_im",
+          "group_delay_ns"},
          {},
          true};
   for (const Response& r : rs)
     l.rows.push_back({text(net.name), engineering(r.f_MHz), fixed(r.insertion_loss_dB, 6), fixed(r.return_loss_dB, 6),
                       fixed(r.vswr, 6), fixed(r.z_in.real(), 4), fixed(r.z_in.imag(), 4), fixed(r.z_out.real(), 4),
-                      fixed(r.z_out.imag(), 4)});
+                      fixed(r.z_out.imag(), 4), fixed(r.group_delay_s * 1e9, 6)});
   return l;
 }
 
@@ -73,6 +124,14 @@ List sweep_list(const std::string& key, const Network& net, const std::vector<Re
 
 void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const NetworkOptions& o) {
   const bool several = nets.size() > 1;
+  if (o.q_inductor < 0 || o.q_capacitor < 0) throw UsageError("--q-inductor and --q-capacitor must not be negative");
+  for (const PartQ& p : parse_part_q(o.part_q)) {
+    bool found = false;
+    for (const DesignedNetwork& dn : nets)
+      for (const Element& e : dn.net.elements) found = found || (e.label == p.label && e.kind != Kind::R);
+    if (!found) throw UsageError("--part-q: no inductor or capacitor is labelled " + p.label);
+  }
+  const bool lossy = o.q_inductor > 0 || o.q_capacitor > 0 || !o.part_q.empty();
   std::optional<SweepSpec> asked;
   if (!o.sweep.empty()) {
     try {
@@ -103,6 +162,28 @@ void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const N
       figures.rows.push_back({text("min_loss_db"), fixed(before.min_loss_dB, 6), fixed(after.min_loss_dB, 6)});
       figures.rows.push_back({text("max_vswr"), fixed(before.max_vswr, 4), fixed(after.max_vswr, 4)});
       r.add(std::move(figures));
+    }
+    if (lossy) {
+      const double fo = std::sqrt(dn.net.band_low_MHz * dn.net.band_high_MHz);
+      used = with_losses(used, o, fo);
+      const double p = dn.design_power_W > 0 ? dn.design_power_W : 1;
+      const std::vector<Stress> st = element_stress(used, fo, p);
+      List parts{prefix + "losses", "REAL PARTS AT " + engineering(fo).text + " MHZ, " + engineering(p).text +
+                                        " W TO THE LOAD: " + dn.net.name,
+                 {"label", "q", "loss_ohm", "dissipated_w"}, {}, false};
+      const std::vector<PartQ> pq = parse_part_q(o.part_q);
+      for (std::size_t i = 0; i < used.elements.size(); ++i) {
+        const Element& e = used.elements[i];
+        if (e.kind == Kind::R) continue;
+        const double q = q_of(e, o, pq);
+        parts.rows.push_back({text(e.label), q > 0 ? engineering(q) : text("ideal"), fixed(e.loss_ohm, 6),
+                              fixed(0.5 * st[i].amps_peak * st[i].amps_peak * e.loss_ohm, 6)});
+      }
+      r.add(std::move(parts));
+      const Response at = respond(used, fo);
+      r.add(prefix + "lossy_insertion_loss_db", "INSERTION LOSS AT FO (" + dn.net.name + ")",
+            fixed(at.insertion_loss_dB, 6), "dB");
+      r.add(prefix + "lossy_vswr", "VSWR AT FO (" + dn.net.name + ")", fixed(at.vswr, 6));
     }
     const SweepSpec range = asked ? *asked : dn.default_sweep;
     std::vector<Response> responses;
