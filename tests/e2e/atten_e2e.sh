@@ -35,13 +35,13 @@ e2e_start err "$work" "$bin/atten"
 e2e_keys err :10 Enter Enter :50 Enter :75 Enter
 e2e_expect err "Illegal function call"
 e2e_keys err :x
-e2e_expect err "[exited 1]"
+e2e_expect_exit err 1
 e2e_stop err
 
 # Esc on the result screen: a clean end with status 0.
 e2e_start q "$work" "$bin/atten"
 e2e_keys q :10 Enter Enter Enter Enter Escape
-e2e_expect q "[exited 0]"
+e2e_expect_exit q 0
 e2e_stop q
 
 # A very long line, bytes that are not UTF-8 and control characters at a prompt.
@@ -55,16 +55,22 @@ E2E_WAIT=60 e2e_expect junk "Redo from start"
 e2e_keys junk :10 Enter Enter Enter Enter
 e2e_expect junk "T Attenuator Values"
 e2e_keys junk Escape
-e2e_expect junk "[exited 0]"
+e2e_expect_exit junk 0
 e2e_stop junk
 
-# Shrunk below 80 x 25 mid-screen and back: the screen is intact.
+# Shrunk below 80 x 25 mid-screen and back: the screen is intact. The small
+# window must show the request alone, so that the screen after it is proven
+# to be drawn again (tmux keeps the text of a window it shrinks).
 e2e_start small "$work" "$bin/atten"
 e2e_keys small :10 Enter Enter Enter Enter
+e2e_expect small "T Attenuator Values"
 e2e_resize small 60 20
+e2e_expect small "Please enlarge the terminal to 80 x 25 (now 60 x 20)"
+e2e_poll "atten's results still shown in a 60 x 20 window" e2e_lacks small "T Attenuator Values"
 e2e_resize small 80 25
 e2e_expect small "T Attenuator Values"
 e2e_expect small "<ESC> QUIT  <CR> AGAIN"
+e2e_poll "the size request still shown at 80 x 25" e2e_lacks small "Please enlarge"
 e2e_stop small
 
 # Without a terminal: one line on standard error and a non-zero exit.

@@ -2,6 +2,8 @@
 # private tmux server at 80 x 25 and reads its screen back.
 #   e2e_start NAME DIR COMMAND...   e2e_keys NAME KEY...   e2e_screen NAME [-e]
 #   e2e_expect NAME TEXT            e2e_status NAME        e2e_stop NAME
+#   e2e_expect_exit NAME CODE       waits for the program to end with status CODE
+#   e2e_poll WHAT COMMAND...        retries COMMAND until it succeeds (E2E_WAIT seconds)
 # Checks that tie a screen to the keys just sent (each fails on a program that
 # ignores them):
 #   e2e_keys_expect NAME TEXT KEY...  TEXT must come up on a row that lacked it before the keys
@@ -30,7 +32,23 @@ e2e_start() {
   printf -v line '%q ' "$@"
   _tmux new-session -d -s "$name" -x 80 -y 25 -c "$dir" \
     "env TERM=xterm-256color LANG=C.UTF-8 $line; echo \"[exited \$?]\"; sleep 3600"
-  sleep 0.5
+  e2e_ready "$name"
+}
+
+# Waits up to E2E_WAIT seconds until the program in NAME has taken its terminal
+# (line mode off), or has ended; keys typed before then could be lost.
+e2e_ready() {
+  local name=$1 tty i
+  tty=$(_tmux display-message -p -t "$name" '#{pane_tty}')
+  for i in $(seq $((${E2E_WAIT:-5} * 20))); do
+    stty -F "$tty" -a 2>/dev/null | grep -qw -- -icanon && return 0
+    [[ $(e2e_status "$name") != running ]] && return 0
+    sleep 0.05
+  done
+  echo "FAIL: the program in $name did not take its terminal within ${E2E_WAIT:-5} s:" >&2
+  e2e_screen "$name" >&2
+  E2E_FAILS=$((E2E_FAILS + 1))
+  return 1
 }
 
 e2e_keys() {
@@ -49,7 +67,8 @@ e2e_screen() {
   _tmux capture-pane -t "$name" -p "$@"
 }
 
-e2e_resize() { _tmux resize-window -t "$1" -x "$2" -y "$3"; sleep 0.4; }
+# The window's new size; the checks after it wait for what the program draws.
+e2e_resize() { _tmux resize-window -t "$1" -x "$2" -y "$3"; }
 
 # Waits up to E2E_WAIT seconds (default 5) for TEXT to appear on the screen.
 e2e_expect() {
@@ -75,18 +94,24 @@ _e2e_unread() {
     echo 0
 }
 
-# Sends the keys, then waits (up to E2E_WAIT seconds) until the program has read them.
+# Sends the keys, then waits (up to E2E_WAIT seconds) until the program has read
+# them; a program that leaves them unread fails the check.
 _e2e_send() {
-  local name=$1 t i
+  local name=$1 t i n
   shift
   for t in "$@"; do
     if [[ $t == :* ]]; then _tmux send-keys -t "$name" -l -- "${t#:}"; else _tmux send-keys -t "$name" "$t"; fi
     sleep "$E2E_DELAY"
   done
   for i in $(seq $((${E2E_WAIT:-5} * 20))); do
-    (($(_e2e_unread "$name") == 0)) && return 0
+    n=$(_e2e_unread "$name")
+    ((n == 0)) && return 0
     sleep 0.05
   done
+  echo "FAIL: $name left $n byte(s) of the keys '$*' unread for ${E2E_WAIT:-5} s:" >&2
+  e2e_screen "$name" >&2
+  E2E_FAILS=$((E2E_FAILS + 1))
+  return 1
 }
 
 # True when some row of the screen $2 holds TEXT $3 and the same row of $1 did not.
@@ -114,7 +139,7 @@ e2e_keys_expect() {
   local name=$1 text=$2 before i
   shift 2
   before=$(e2e_screen "$name")
-  _e2e_send "$name" "$@"
+  _e2e_send "$name" "$@" || return 1
   for i in $(seq $((${E2E_WAIT:-5} * 10))); do
     _e2e_new_text "$before" "$(e2e_screen "$name")" "$text" && return 0
     sleep 0.1
@@ -126,7 +151,7 @@ e2e_keys_change() {
   local name=$1 before i
   shift
   before=$(e2e_screen "$name")
-  _e2e_send "$name" "$@"
+  _e2e_send "$name" "$@" || return 1
   for i in $(seq $((${E2E_WAIT:-5} * 10))); do
     [[ $(e2e_screen "$name") != "$before" ]] && return 0
     sleep 0.1
@@ -142,7 +167,7 @@ e2e_keys_same() {
   before=$(e2e_screen "$name")
   n=$(awk -v s="${E2E_SETTLE:-0.5}" 'BEGIN { print int(s * 10) }')
   for t in "$@"; do
-    _e2e_send "$name" "$t"
+    _e2e_send "$name" "$t" || return 1
     for i in $(seq "$n"); do
       sleep 0.1
       [[ $(e2e_screen "$name") == "$before" ]] || {
@@ -174,6 +199,37 @@ e2e_status() {
   local last
   last=$(e2e_screen "$1" | grep -o '\[exited [0-9]*\]' | tail -n 1)
   if [[ -n $last ]]; then echo "${last//[\[\]]/}"; else echo running; fi
+}
+
+# Retries COMMAND... for up to E2E_WAIT seconds until it succeeds; fails saying WHAT.
+e2e_poll() {
+  local what=$1 i
+  shift
+  for i in $(seq $((${E2E_WAIT:-5} * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  echo "FAIL: $what" >&2
+  E2E_FAILS=$((E2E_FAILS + 1))
+  return 1
+}
+# True when TEXT is not on NAME's screen (for e2e_poll).
+e2e_lacks() { ! e2e_screen "$1" | grep -qF -- "$2"; }
+
+# Waits up to E2E_WAIT seconds for the program in NAME to end; its exit status
+# must be CODE.
+e2e_expect_exit() {
+  local name=$1 want=$2 st i
+  for i in $(seq $((${E2E_WAIT:-5} * 10))); do
+    st=$(e2e_status "$name")
+    [[ $st != running ]] && break
+    sleep 0.1
+  done
+  [[ $st == "exited $want" ]] && return 0
+  echo "FAIL: $name: '$st', wanted 'exited $want':" >&2
+  e2e_screen "$name" >&2
+  E2E_FAILS=$((E2E_FAILS + 1))
+  return 1
 }
 
 # For the scripts' EXIT trap: the private server goes, however the script ends.

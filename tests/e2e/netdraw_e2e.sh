@@ -151,7 +151,6 @@ solo=$work/solo
 mkdir -p "$solo"
 cp "$bin/netdraw" "$solo/"
 e2e_start s "$work" env PATH=/usr/bin:/bin "$solo/netdraw"
-sleep 0.5
 e2e_keys s Escape
 e2e_expect s "LOADING MAIN PROGRAM"
 e2e_expect s "Cannot start the main program rfdesk4 (File not found). Press a key to end."
@@ -161,7 +160,6 @@ e2e_stop s
 
 # Started alone, Ctrl-C ends netdraw as it ends any program.
 e2e_start c "$work" env PATH=/usr/bin:/bin "$solo/netdraw"
-sleep 0.5
 e2e_keys c C-c
 e2e_expect c "[exited 130]"
 e2e_stop c

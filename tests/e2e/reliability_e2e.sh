@@ -52,12 +52,13 @@ pid_in() {
 start_shell() {
   _tmux new-session -d -s "$1" -x 80 -y 25 -c "$work" \
     "env -u RFDESK_BLOCK TERM=xterm-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile --noediting -i"
-  sleep 0.4
+  e2e_expect "$1" '$'
 }
 # The shell's terminal must be in its ordinary modes and the main screen.
+main_screen() { [[ $(_tmux display-message -p -t "$1" '#{alternate_on}') == 0 ]]; }
 terminal_sane() {
   local name=$1
-  [[ $(_tmux display-message -p -t "$name" '#{alternate_on}') == 0 ]] || fail "$name: still on the alternate screen"
+  e2e_poll "$name: still on the alternate screen" main_screen "$name"
   e2e_keys "$name" ":stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(icanon|echo|icrnl|onlcr)' | sort | tr '\n' ' '; echo END" Enter
   e2e_expect "$name" "echo icanon icrnl onlcr END"
 }
@@ -67,7 +68,7 @@ terminal_sane() {
 for p in atten triode wideband netdraw devfile rfdesk4; do
   _tmux new-session -d -s "hup-$p" -x 80 -y 25 -c "$work" \
     "env TERM=xterm-256color LANG=C.UTF-8 bash -c 'trap \"\" HUP; exec $bin/$p'"
-  sleep 0.6
+  e2e_ready "hup-$p"
   pid=$(pid_in "hup-$p" "$p")
   [[ -n $pid ]] || { fail "$p did not start"; continue; }
   _tmux kill-session -t "hup-$p"
@@ -87,7 +88,6 @@ for sig in TERM HUP KILL; do
   kill -"$sig" "$desk"
   ends_within_a_second "$child" "atten after kill -$sig to rfdesk4"
   ends_within_a_second "$desk" "rfdesk4 after kill -$sig"
-  sleep 0.3
   terminal_sane "kill-$sig"
   e2e_stop "kill-$sig"
 done
@@ -98,15 +98,14 @@ e2e_keys stop ":$bin/rfdesk4" Enter
 e2e_expect stop "RFDESK4  RF DESIGN SUITE"
 e2e_keys stop :a
 e2e_expect stop "T AND PI RESISTIVE ATTENUATOR DESIGN"
-sleep 0.5
+e2e_ready stop
 e2e_keys stop C-z
 e2e_expect stop "Stopped"
-e2e_keys stop :fg Enter
-sleep 0.8
-e2e_expect stop "T AND PI RESISTIVE ATTENUATOR DESIGN"
+e2e_poll "stop: the shell's screen did not come back on Ctrl-Z" main_screen stop
+e2e_keys_expect stop "T AND PI RESISTIVE ATTENUATOR DESIGN" :fg Enter
+e2e_quiet stop
 e2e_absent stop "RFDESK4  RF DESIGN SUITE"
 kill -TERM "$(pid_in stop rfdesk4)"
-sleep 0.5
 terminal_sane stop
 e2e_stop stop
 
@@ -139,14 +138,14 @@ e2e_expect dv "DATA FILE ENTRY"
 e2e_keys dv :s
 e2e_expect dv "Path/File Access Error"
 e2e_keys dv :x
-e2e_expect dv "[exited"
+e2e_expect_exit dv 0
 e2e_stop dv
 
 # A FIFO as helva.fon: the pages come up without captions, Esc leaves.
 mkdir -p "$work/font-fifo"
 mkfifo "$work/font-fifo/helva.fon"
 e2e_start nd "$work/font-fifo" env RFDESK_GRAPHICS=symbols "$bin/netdraw"
-sleep 1
+e2e_quiet nd
 e2e_keys nd Escape
 e2e_expect nd "RFDESK4  RF DESIGN SUITE"
 e2e_stop nd
@@ -179,7 +178,7 @@ for blk in notes.txt fifo-block; do
   e2e_expect blk "RFDESK_BLOCK names no block file: left alone"
   e2e_keys blk Escape
   e2e_expect blk "rfdesk4: RFDESK_BLOCK: $blk"
-  e2e_expect blk "[exited 0]"
+  e2e_expect_exit blk 0
   e2e_stop blk
 done
 [[ $(cat "$work/notes.txt") == "my notes" ]] || fail "notes.txt was changed or removed"
@@ -216,14 +215,12 @@ device_pass() {  # NAME FILE: one S-entry pass of a JFET written to FILE
 }
 _tmux new-session -d -s modes -x 80 -y 25 -c "$work/modes" \
   "env TERM=xterm-256color LANG=C.UTF-8 bash -c 'umask 077; exec $bin/devfile'"
-sleep 0.5
 e2e_expect modes "DATA FILE ENTRY"
 device_pass modes OLD
 device_pass modes LINKED
 e2e_stop modes
 _tmux new-session -d -s modes2 -x 80 -y 25 -c "$work/modes" \
   "env TERM=xterm-256color LANG=C.UTF-8 bash -c 'umask 002; exec $bin/devfile'"
-sleep 0.5
 e2e_expect modes2 "DATA FILE ENTRY"
 device_pass modes2 NEW
 e2e_stop modes2
@@ -271,8 +268,9 @@ design pr-slow
 e2e_keys pr-slow :y
 e2e_expect pr-slow "printing…"
 e2e_expect pr-slow "ANOTHER CALCULATION (Y)"
-e2e_absent pr-slow "printing…"
-grep -q "BROADBAND MATCHING NETWORK" "$work/slow.txt" || fail "the slow printer's job did not arrive"
+e2e_poll "'printing…' still on the screen of pr-slow" e2e_lacks pr-slow "printing…"
+slow_job() { grep -q "BROADBAND MATCHING NETWORK" "$work/slow.txt" 2>/dev/null; }
+e2e_poll "the slow printer's job did not arrive" slow_job
 e2e_stop pr-slow
 
 e2e_finish

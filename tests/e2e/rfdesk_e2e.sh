@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # rfdesk against the interactive programs in a real terminal: each design is
 # typed into wideband, atten and triode, and every figure rfdesk prints for it
-# must stand on the program's screen beside its label.
+# must stand on the program's screen beside its label. Both come from the same
+# computations, so this checks that the command line and the screens agree,
+# not that the figures are right: that is for the circuit tests, except for
+# atten, whose resistors are checked here against the pad formulas as well.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 bin=${RF_BIN:?set RF_BIN to the folder of the built programs}
@@ -108,8 +111,34 @@ atten_case() {
   on_screen at "Min  =" "$(value min_db "$f")"
   e2e_stop at
 }
+# The resistors of the T and PI pads between ZI and ZO at a loss of DB, from
+# the textbook formulas, against rfdesk's (shown to a tenth of an ohm).
+pad_formulas() {
+  local f
+  f=$(figures atten --db "$1" --zi "$2" --zo "$3")
+  python3 - "$1" "$2" "$3" "$f" <<'PY' || fail "atten $1 dB, $2 to $3 ohm: rfdesk's pads differ from the formulas"
+import math, sys
+db, z1, z2 = map(float, sys.argv[1:4])
+got = dict(line.split("=", 1) for line in sys.argv[4].splitlines() if "=" in line)
+n = 10 ** (db / 10)  # power ratio
+root = math.sqrt(z1 * z2)
+t3 = 2 * math.sqrt(n) * root / (n - 1)
+pi3 = (n - 1) / 2 * root / math.sqrt(n)
+want = {"t.1.ohm": z1 * (n + 1) / (n - 1) - t3, "t.2.ohm": z2 * (n + 1) / (n - 1) - t3, "t.3.ohm": t3,
+        "pi.1.ohm": 1 / ((n + 1) / (z1 * (n - 1)) - 1 / pi3), "pi.2.ohm": 1 / ((n + 1) / (z2 * (n - 1)) - 1 / pi3),
+        "pi.3.ohm": pi3}
+bad = ["%s: rfdesk %s, formula %.3f" % (k, got.get(k), v) for k, v in want.items()
+       if k not in got or abs(float(got[k]) - v) > 0.051]
+if bad:
+    print("\n".join(bad), file=sys.stderr)
+    sys.exit(1)
+PY
+}
 atten_case ":10 Enter Enter Enter Enter" --db 10
 atten_case ":20 Enter Enter :75 Enter :50 Enter" --db 20 --zi 75 --zo 50
+pad_formulas 10 50 50
+pad_formulas 20 75 50
+pad_formulas 20 300 50
 
 # --- triode: the results page, then the network page.
 f=$(figures triode --tube "$work/3-500Z.TUB" --mode z --vdc 3000 --vmin 250 --po 800 --class ab2 --tubes 1 --fo 14.2)

@@ -26,7 +26,7 @@ start_demo() {
   _tmux new-session -d -s "$name" -x "$cols" -y "$rows" -c "$work" \
     "env TERM=xterm-256color LANG=C.UTF-8 $(printf '%q' "$demo"); echo \"[exited \$?]\";
      echo \"[modes \$(stty -a | tr ' ;' '\n\n' | grep -xE 'icanon|echo' | tr '\n' ' ')]\"; sleep 3600"
-  sleep 0.5
+  e2e_ready "$name"
 }
 
 pane() { _tmux display-message -p -t "$1" "$2"; }
@@ -49,10 +49,9 @@ expect_exit() {
 
 keys_row() { e2e_screen "$1" | sed -n 24p; }
 
+keys_row_ends() { [[ $(keys_row "$1") == *"$2" ]]; }
 expect_keys() {
-  local name=$1 want=$2 got
-  got=$(keys_row "$name")
-  [[ $got == *"$want" ]] || fail "$name: keys row '$got' does not end in '$want'"
+  e2e_poll "$1: the keys row does not end in '$2'" keys_row_ends "$1" "$2" || keys_row "$1" >&2
 }
 
 # --- the screen: glyphs and colours -----------------------------------------
@@ -89,39 +88,40 @@ expect_keys main "130 234 171 122"
 # Bytes that are not UTF-8, and control characters, neither crash nor show.
 _tmux send-keys -t main -H ff fe c3 28 80
 e2e_keys main C-a C-e :y
+expect_keys main " 1 5 121"
 [[ $(e2e_status main) == running ]] || fail "main: ended on bad input"
-[[ $(keys_row main) == *" 1 5 121" ]] || fail "main: control keys or y lost: $(keys_row main)"
-e2e_expect main "TERMINAL CHECK"
+e2e_quiet main
 before=$(e2e_screen main)
 
 # --- too small, and back ------------------------------------------------------
 e2e_resize main 60 20
 e2e_expect main "Please enlarge the terminal to 80 x 25 (now 60 x 20)"
-[[ $(e2e_screen main | grep -c .) == 1 ]] || fail "more than the size request on a small screen"
+request_alone() { [[ $(e2e_screen main | grep -c .) == 1 ]]; }
+e2e_poll "more than the size request on a small screen" request_alone
 e2e_keys main :k :l   # dropped: the user cannot see the screen
 e2e_resize main 40 10
 e2e_expect main "80 x 25 please (now 40 x 10)"
+e2e_poll "the 40 x 10 request is not alone" request_alone
 e2e_resize main 80 25
 e2e_expect main "TERMINAL CHECK"
-[[ $(e2e_screen main) == "$before" ]] || fail "screen not intact after the resize:
-$(diff <(echo "$before") <(e2e_screen main))"
+as_before() { [[ $(e2e_screen main) == "$before" ]]; }
+e2e_poll "screen not intact after the resize" as_before || diff <(echo "$before") <(e2e_screen main) >&2
 
 # --- graphics screen and back -------------------------------------------------
 e2e_keys main :g
-sleep 0.3
+picture_drawn() {
+  pic=$(e2e_screen main)
+  ! grep -qF "TERMINAL CHECK" <<<"$pic" && (($(tr -d ' \n' <<<"$pic" | wc -m) > 400))
+}
+e2e_poll "graphics: the text screen still shown, or few cells drawn" picture_drawn || e2e_screen main >&2
+e2e_quiet main
 pic=$(e2e_screen main)
-if grep -qF "TERMINAL CHECK" <<<"$pic"; then fail "graphics: text screen still shown"; fi
-drawn=$(tr -d ' \n' <<<"$pic" | wc -m)
-((drawn > 400)) || fail "graphics: only $drawn cells drawn:
-$pic"
 e2e_resize main 100 40
-sleep 0.3
-big=$(e2e_screen main)
-((${#big} > ${#pic})) || fail "graphics: picture not redrawn larger after the resize"
+drawn_larger() { (($(e2e_screen main | wc -m) > ${#pic})); }
+e2e_poll "graphics: picture not redrawn larger after the resize" drawn_larger
 e2e_resize main 80 25
 e2e_keys main :t
-[[ $(e2e_screen main) == "$before" ]] || fail "text screen not intact after graphics:
-$(diff <(echo "$before") <(e2e_screen main))"
+e2e_poll "text screen not intact after graphics" as_before || diff <(echo "$before") <(e2e_screen main) >&2
 
 # --- ways out -----------------------------------------------------------------
 e2e_keys main C-c
@@ -179,7 +179,7 @@ e2e_keys short :q
 expect_exit short 0
 _tmux new-session -d -s nores -x 80 -y 24 -c "$work" \
   "env PATH=/nonexistent TERM=xterm-256color LANG=C.UTF-8 $(printf '%q' "$demo"); echo \"[exited \$?]\"; sleep 3600"
-sleep 0.5
+e2e_ready nores
 e2e_expect nores "Please enlarge the terminal to 80 x 25 (now 80 x 24)"
 if e2e_screen nores | grep -qF "resize -s"; then fail "nores: names resize, which is not on PATH"; fi
 e2e_stop nores

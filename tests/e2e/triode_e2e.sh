@@ -162,7 +162,7 @@ _tmux set -g alternate-screen off
 for term in xterm-256color linux; do
   _tmux new-session -d -s "plain-$term" -x 80 -y 25 -c "$work" \
     "env TERM=$term LANG=C.UTF-8 $(printf '%q' "$bin/triode"); echo \"[exited \$?]\"; sleep 3600"
-  sleep 0.5
+  e2e_ready "plain-$term"
   e2e_keys "plain-$term" Enter :NOPE Enter
   e2e_expect "plain-$term" "TRY AGAIN (Y) OR EXIT (X)?"
   e2e_keys "plain-$term" x

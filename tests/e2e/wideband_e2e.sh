@@ -53,11 +53,9 @@ e2e_expect wb "MIN LOSS [dB] = 0"
 e2e_expect wb "MAX LOSS VSWR = 1.246"
 e2e_expect wb "MIN LOSS VSWR = 1"
 e2e_expect wb "Note - Losses do not include inductor losses!"
-# Escape does nothing on the result screen.
-e2e_keys wb Escape
-e2e_expect wb "<CR>  FOR VALUES"
-e2e_keys wb Enter
-e2e_expect wb "COMPONENT VALUES"
+# Escape does nothing on the result screen: it is read and the screen stays.
+e2e_keys_same wb Escape
+e2e_keys_expect wb "COMPONENT VALUES" Enter
 e2e_expect wb "RH =  50  OHM"
 e2e_expect wb "CP =  223.546   PF"
 e2e_expect wb "LS =  250.272   NH"
@@ -68,36 +66,27 @@ e2e_expect wb "SEND DATA TO PRINTER (N)"
 e2e_expect wb "F1 for Help"
 # The text of the page; the cells' colours are checked exactly by the headless
 # screen tests (the terminal may colour blank cells differently on a redraw).
-sleep 0.3
+e2e_quiet wb
 page=$(e2e_screen wb)
-e2e_keys wb F1
-e2e_expect wb "Symbol Definitions"
+e2e_keys_expect wb "Symbol Definitions" F1
 e2e_expect wb "LP = Parallel Inductance"
 e2e_expect wb "<CR> to Continue"
-e2e_keys wb :whatever Enter
-e2e_expect wb "SEND DATA TO PRINTER (N)"
-sleep 0.3
-after=$(e2e_screen wb)
-if [[ $after != "$page" ]]; then
-  fail "the component screen did not come back unchanged after help"
-  diff <(echo "$page") <(echo "$after") | cat -v >&2
+e2e_keys_expect wb "SEND DATA TO PRINTER (N)" :whatever Enter
+same_page() { [[ $(e2e_screen wb) == "$page" ]]; }
+if ! E2E_WAIT=2 e2e_poll "the component screen did not come back unchanged after help" same_page; then
+  diff <(echo "$page") <(e2e_screen wb) | cat -v >&2
 fi
-e2e_keys wb :y
-e2e_expect wb "ANOTHER CALCULATION (Y)"
-sleep 0.3
-if [[ ! -f $work/printer.txt ]]; then
-  fail "no printout in $work/printer.txt"
-else
+e2e_keys_expect wb "ANOTHER CALCULATION (Y)" :y
+printout_done() { grep -qF "RL = 12.5  OHM" "$work/printer.txt" 2>/dev/null; }
+if e2e_poll "no printout in $work/printer.txt" printout_done; then
   printed=$(tr -d '\r' <"$work/printer.txt")
   for line in "     BROADBAND MATCHING NETWORK" "     GEOMETRIC FO  =  14.142 MHZ" \
               "     MAX LOSS [dB] =  .0527 " "    CP = 223.546   PF" "    RL = 12.5  OHM"; do
     grep -qxF -- "$line" <<<"$printed" || fail "printout lacks '$line'"
   done
 fi
-e2e_keys wb F1
-e2e_expect wb "Symbol Definitions"
-e2e_keys wb Enter
-e2e_expect wb "ANOTHER CALCULATION (Y)"
+e2e_keys_expect wb "Symbol Definitions" F1
+e2e_keys_expect wb "ANOTHER CALCULATION (Y)" Enter
 e2e_expect wb "CS =  906.491   PF"
 # Second pass: the 120 nH series inductor gives the LP-first form.
 e2e_keys wb :y
@@ -115,7 +104,7 @@ e2e_expect wb "LP =  489.045   NH"
 e2e_expect wb "LS =  120   NH"
 # Escape on the printer prompt ends the program.
 e2e_keys wb Escape
-e2e_expect wb "[exited 0]"
+e2e_expect_exit wb 0
 e2e_stop wb
 
 # --- RH equal to RL: the precision message stays about 3 seconds, keys unread.
@@ -125,20 +114,24 @@ e2e_keys pr :s :10 Enter :20 Enter :r :50 Enter :50 Enter :4 Enter
 e2e_expect pr "RL/RS RATIO OR RIPPLE IS TOO SMALL FOR AVAILABLE PRECISION"
 e2e_expect pr "INCREASE BW OR CHANGE TRANSFORMATION"
 start=$(date +%s.%N)
-sleep 1.5
-e2e_expect pr "INCREASE BW OR CHANGE TRANSFORMATION"
+# Still there after 1.5 s, then the menu.
+while (($(echo "$(date +%s.%N) - $start < 1.5" | bc))); do
+  e2e_screen pr | grep -qF "INCREASE BW OR CHANGE TRANSFORMATION" || { fail "the precision message went early"; break; }
+  sleep 0.1
+done
 E2E_WAIT=6 e2e_expect pr "BROADBAND MATCHING MENU"
 held=$(echo "$(date +%s.%N) - $start" | bc)
 (($(echo "$held > 1.2 && $held < 5" | bc))) || fail "precision message held for $held s"
 # Order 16 on the next pass fills the panel down to row 23.
 e2e_keys pr :p :10 Enter :20 Enter :r :50 Enter :12.5 Enter :16 Enter Enter
 e2e_expect pr "COMPONENT VALUES"
-[[ $(e2e_screen pr | sed -n 21p) == *"RL =  12.5  OHM"* ]] || fail "RL not on row 21 at order 16"
-[[ $(e2e_screen pr | sed -n 23p) == *"SEND DATA TO PRINTER (N)"* ]] || fail "prompt not on row 23"
+row_has() { [[ $(e2e_screen pr | sed -n "$1p") == *"$2"* ]]; }
+e2e_poll "RL not on row 21 at order 16" row_has 21 "RL =  12.5  OHM"
+e2e_poll "prompt not on row 23" row_has 23 "SEND DATA TO PRINTER (N)"
 e2e_keys pr :n
 e2e_expect pr "ANOTHER CALCULATION (Y)"
 e2e_keys pr :n
-e2e_expect pr "[exited 0]"
+e2e_expect_exit pr 0
 e2e_stop pr
 
 # --- F1 equal to F2: the error panel; Y starts over, a second error, X leaves.
@@ -148,21 +141,20 @@ e2e_keys er :s :15 Enter :15 Enter
 e2e_expect er "*** ERROR ***"
 e2e_expect er "Division by Zero"
 e2e_expect er "TRY AGAIN (Y) OR EXIT (X)?"
-e2e_keys er Escape Enter
-e2e_expect er "Division by Zero"
-e2e_keys er :y
-e2e_expect er "BROADBAND MATCHING MENU"
+# Escape and Enter are read and change nothing; Y starts over.
+e2e_keys_same er Escape Enter
+e2e_keys_expect er "BROADBAND MATCHING MENU" :y
 e2e_keys er :p :-10 Enter :20 Enter
 e2e_expect er "Illegal Function Call"
 e2e_keys er :x
-e2e_expect er "[exited 0]"
+e2e_expect_exit er 0
 e2e_stop er
 
 # --- Escape on the opening menu and on the reactive-component screen.
 e2e_start q1 "$work" "$bin/wideband"
 e2e_expect q1 "BROADBAND MATCHING MENU"
 e2e_keys q1 Escape
-e2e_expect q1 "[exited 0]"
+e2e_expect_exit q1 0
 e2e_absent q1 "BROADBAND MATCHING MENU"
 e2e_stop q1
 e2e_start q2 "$work" "$bin/wideband"
@@ -170,7 +162,7 @@ e2e_expect q2 "BROADBAND MATCHING MENU"
 e2e_keys q2 :p :10 Enter :20 Enter :x
 e2e_expect q2 "Enter Reactive Component L or C"
 e2e_keys q2 Escape
-e2e_expect q2 "[exited 0]"
+e2e_expect_exit q2 0
 e2e_stop q2
 
 e2e_finish

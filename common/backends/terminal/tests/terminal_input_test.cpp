@@ -122,7 +122,9 @@ TEST(TerminalBackend, LateImageAnswerRedrawsThePicture) {
 }
 
 // The image query ends at the device attributes reply; the replies pick the
-// form, and keys typed while it was out reach the program.
+// form, and keys typed while it was out reach the program. The terminal here
+// answers before the question is read, so the answer is there within the
+// program's short wait for it however busy the machine is.
 TEST(TerminalBackend, ImageQueryRepliesPickTheForm) {
   struct Case {
     const char* what;
@@ -139,6 +141,8 @@ TEST(TerminalBackend, ImageQueryRepliesPickTheForm) {
     PtySession s(80, 25, [](const Link& link) {
       auto be = rf::open_terminal_backend("t", rf::render_graphics);
       if (!be) return 9;
+      link.report(1);
+      link.wait_go();  // the answer is waiting by now
       rf::Screen scr;
       rf::Framebuffer fb;
       fb.clear(1);
@@ -149,8 +153,10 @@ TEST(TerminalBackend, ImageQueryRepliesPickTheForm) {
       link.report(k);
       return 0;
     });
-    s.image_reply = c.image_reply;
-    s.da1_reply = "z" + c.da1_reply;  // a key typed while the query is out
+    s.da1_reply.clear();  // answered once, below, not again on seeing the query
+    ASSERT_EQ(s.next_report(), 1);
+    s.type(c.image_reply + "z" + c.da1_reply);  // with a key typed while the query is out
+    s.go();
     ASSERT_EQ(s.next_report(), 'z');
     const std::string out = s.take_output();
     const auto da = out.find("\x1b[c"), image = out.find(c.image_start, da);
