@@ -66,10 +66,11 @@ Place step(rf::Console& con, Devfile& d, Place at) {
 void devfile_main(rf::Console& con) {
   using namespace devfile;
   Devfile d;
-  d.block = rf::take_shared_block();
+  auto taken = rf::take_shared_block();
+  d.block = std::move(taken.block);
   // Started by the main program: Ctrl-C and Ctrl-\ give its block back as
   // Esc on the opening screen does.
-  if (rf::shared_block_was_handed_over()) con.hand_back_on_interrupt(true);
+  if (taken.handed_over) con.hand_back_on_interrupt(true);
   Place at = Place::Opening;
   for (;;) {
     try {
