@@ -60,6 +60,11 @@ std::optional<std::string> find_file_nocase(const std::string& path) {
 // ---- reading ---------------------------------------------------------------
 
 std::string read_regular_file(const std::string& path, std::size_t max_bytes) {
+  return read_regular_file(path, max_bytes, Oversize::Refused);
+}
+
+std::string read_regular_file(const std::string& path, std::size_t max_bytes, Oversize oversize) {
+  const bool refuse = oversize == Oversize::Refused;
   const auto found = find_file_nocase(path);
   if (!found) {
     // A folder in the name that does not exist is a path error, not a missing file.
@@ -72,14 +77,15 @@ std::string read_regular_file(const std::string& path, std::size_t max_bytes) {
   const int fd = ::open(found->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) raise_error(errno == ENOENT ? err::file_not_found : file_error_number(errno, err::path_file_access_error));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (refuse && static_cast<std::uintmax_t>(st.st_size) > max_bytes)) {
     ::close(fd);
     raise_error(err::path_file_access_error);
   }
   std::string bytes;
   char buf[8192];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, max_bytes + 1 - bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int e = errno;
@@ -91,6 +97,10 @@ std::string read_regular_file(const std::string& path, std::size_t max_bytes) {
     // A file that grows while it is read is no file of its format either.
     if (bytes.size() > max_bytes) {
       ::close(fd);
+      if (!refuse) {
+        bytes.resize(max_bytes);
+        return bytes;
+      }
       raise_error(err::path_file_access_error);
     }
   }
@@ -101,13 +111,13 @@ std::string read_regular_file(const std::string& path, std::size_t max_bytes) {
 // The programs hold names as code page 437 text; the file system holds UTF-8.
 std::string fs_name(std::string_view cp437_name) { return cp437_to_utf8(cp437_name); }
 
-TextReader::TextReader(const std::string& cp437_path, std::size_t max_bytes) {
+TextReader::TextReader(const std::string& cp437_path, std::size_t max_bytes, Oversize oversize) {
   const std::string path = fs_name(cp437_path);
   // No name before the extension is no name at all, as for writing: an empty
   // typed name must not open the hidden file ".TUB".
   if (const auto name = split_path(path).second; name.empty() || name.front() == '.')
     raise_error(err::bad_file_name);
-  text_ = read_regular_file(path, max_bytes);
+  text_ = read_regular_file(path, max_bytes, oversize);
 }
 
 TextReader TextReader::from_text(std::string text) {

@@ -29,11 +29,19 @@ inline constexpr std::size_t kMaxTextFile = 1 << 20;
 // 53, a missing folder 76.
 std::string read_regular_file(const std::string& path, std::size_t max_bytes);
 
+// What a reader does with a file over its bound.
+enum class Oversize {
+  Refused,     // error 75: the file is no file of its format
+  FirstBytes,  // the first max_bytes are read, the rest is trailing text
+};
+std::string read_regular_file(const std::string& path, std::size_t max_bytes, Oversize oversize);
+
 // A file read item by item; the file as read_regular_file takes it. A name
 // that is empty before its extension: error 64.
 class TextReader {
  public:
-  explicit TextReader(const std::string& path, std::size_t max_bytes = kMaxTextFile);
+  explicit TextReader(const std::string& path, std::size_t max_bytes = kMaxTextFile,
+                      Oversize oversize = Oversize::Refused);
   // Items read from a text in memory, as they would be from a file.
   static TextReader from_text(std::string text);
   TextReader(TextReader&&) = default;
