@@ -89,7 +89,12 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return after_usage(app.exit(e, out, err), out, err);
+    // The message repeats words of the command line: each of its lines made safe.
+    std::ostringstream said;
+    const int code = app.exit(e, out, said);
+    std::istringstream lines(said.str());
+    for (std::string line; std::getline(lines, line);) err << safe_text(line) << '\n';
+    return after_usage(code, out, err);
   }
 
   const char* name = "rfdesk";

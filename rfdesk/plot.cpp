@@ -61,7 +61,10 @@ void draw(const Network& net, const std::vector<Response>& rs) {
   plline(static_cast<PLINT>(f.size()), f.data(), loss.data());
   plcol0(1);
   plwidth(1);
-  pllab("frequency, MHz", "", net.name.c_str());
+  // PLplot stops the program on malformed UTF-8 and reads '#' as its escape.
+  std::string title;
+  for (const char ch : safe_text(net.name)) title += ch == '#' ? std::string("##") : std::string(1, ch);
+  pllab("frequency, MHz", "", title.c_str());
   plcol0(2);
   plmtex("l", 5.0, 0.5, 0.5, "insertion loss, dB");
 
