@@ -61,9 +61,18 @@ void draw(const Network& net, const std::vector<Response>& rs) {
   plline(static_cast<PLINT>(f.size()), f.data(), loss.data());
   plcol0(1);
   plwidth(1);
-  // PLplot stops the program on malformed UTF-8 and reads '#' as its escape.
+  // PLplot drops a title of malformed UTF-8, reads '#' as its escape and
+  // overruns its own buffers past about a thousand characters; the plot is
+  // 800 pixels wide, so a title longer than 120 characters is cut.
+  const std::string name = safe_text(net.name);
   std::string title;
-  for (const char ch : safe_text(net.name)) title += ch == '#' ? std::string("##") : std::string(1, ch);
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (title.size() >= 117 && name.size() > 120) {
+      title += "...";
+      break;
+    }
+    title += name[i] == '#' ? std::string("##") : std::string(1, name[i]);
+  }
   pllab("frequency, MHz", "", title.c_str());
   plcol0(2);
   plmtex("l", 5.0, 0.5, 0.5, "insertion loss, dB");
