@@ -13,7 +13,7 @@ function(rf_add_layer name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LAYERS} PRIVATE ${ARG_PRIVATE_LIBS})
 
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
-  if(tests)
+  if(RF_BUILD_TESTS AND tests)
     rf_add_test(${name}_tests ${tests})
     if(TARGET ${name}_tests)
       target_link_libraries(${name}_tests PRIVATE ${name})

@@ -66,10 +66,11 @@ Place run_place(rf::Console& con, Devfile& d, Place at) {
 void devfile_main(rf::Console& con) {
   using namespace devfile;
   Devfile d;
-  d.block = rf::take_shared_block();
+  auto taken = rf::take_shared_block();
+  d.block = std::move(taken.block);
   // Started by the main program: Ctrl-C and Ctrl-\ give its block back as
   // Esc on the opening screen does.
-  if (rf::shared_block_was_handed_over()) con.hand_back_on_interrupt(true);
+  if (taken.handed_over) con.hand_back_on_interrupt(true);
   const auto leave_on_hand_back = [&d] {
     set_status(d, 2);
     return Place::Leaving;

@@ -1,5 +1,5 @@
 #include "device_file.h"
-#include "rf/files/files.h"
+#include "rf/files/listing.h"
 #include "screens.h"
 
 namespace devfile {

@@ -23,9 +23,10 @@ struct Netdraw {
 
 Place start(Netdraw& s) {
   s.con.expect_graphics();  // the terminal answers while the fonts load
-  s.block = rf::take_shared_block();
+  auto taken = rf::take_shared_block();
+  s.block = std::move(taken.block);
   // Started by the main program: Ctrl-C and Ctrl-\ give its block back as Esc does.
-  if (rf::shared_block_was_handed_over()) s.con.hand_back_on_interrupt(true);
+  if (taken.handed_over) s.con.hand_back_on_interrupt(true);
   s.fonts.set_limits(12, 12);
   if (const auto file = rf::find_data_file(kFontFile)) s.fonts.register_fonts(*file);
   s.fonts.load_fonts("n1 / n2 / n3 /n4 / n5 / n6");

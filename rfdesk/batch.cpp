@@ -1,3 +1,7 @@
+#include "batch.h"
+
+#include <sys/stat.h>
+
 #include <fstream>
 #include <map>
 #include <memory>
@@ -7,20 +11,48 @@
 
 namespace rfdesk {
 
-namespace {
+CsvReader::CsvReader(std::istream& in) : in_(in) {
+  // A byte-order mark, as spreadsheets write one, is no part of the first name.
+  static constexpr char kBom[] = "\xEF\xBB\xBF";
+  for (int i = 0; i < 3; ++i) {
+    if (in_.peek() != static_cast<unsigned char>(kBom[i])) {
+      // Fewer than three bytes matched: put them back as text.
+      for (int k = 0; k < i; ++k) pending_ += kBom[k];
+      return;
+    }
+    in_.get();
+  }
+}
 
-// One CSV record (RFC 4180 quoting); false at the end of the input.
-bool read_record(std::istream& in, std::vector<std::string>& fields) {
+int CsvReader::get() {
+  if (!pending_.empty()) {
+    const int c = static_cast<unsigned char>(pending_.front());
+    pending_.erase(0, 1);
+    return c;
+  }
+  return in_.get();
+}
+
+int CsvReader::peek() { return !pending_.empty() ? static_cast<unsigned char>(pending_.front()) : in_.peek(); }
+
+bool CsvReader::next(std::vector<std::string>& fields) {
   fields.clear();
   std::string field;
   bool quoted = false, any = false;
-  for (int ch; (ch = in.get()) != EOF;) {
+  std::size_t bytes = 0;
+  start_line_ = line_ + 1;
+  for (int ch; (ch = get()) != EOF;) {
     any = true;
+    if (++bytes > kMaxRow)
+      throw std::length_error("the row at line " + std::to_string(start_line_) + " is longer than " +
+                              std::to_string(kMaxRow) + " bytes");
+    if (ch == '\n') ++line_;
     if (quoted) {
       if (ch == '"') {
-        if (in.peek() == '"') {
+        if (peek() == '"') {
           field += '"';
-          in.get();
+          get();
+          ++bytes;
         } else {
           quoted = false;
         }
@@ -41,10 +73,13 @@ bool read_record(std::istream& in, std::vector<std::string>& fields) {
     }
   }
   if (!any) return false;
+  ++line_;
   if (!field.empty() && field.back() == '\r') field.pop_back();
   fields.push_back(std::move(field));
   return true;
 }
+
+namespace {
 
 std::string trimmed(const std::string& s) {
   const auto a = s.find_first_not_of(" \t");
@@ -94,10 +129,21 @@ void batch_options(CLI::App& app, BatchOptions& o) {
 }
 
 int run_batch(const BatchOptions& o, std::ostream& out) {
+  const std::string shown = safe_text(o.file);
+  // A device or a folder named by mistake would be read for ever or not at
+  // all: only a file or a pipe holds rows.
+  struct stat st {};
+  if (::stat(o.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+    throw DesignError(75, run_error_text(75) + " (" + shown + "): not a regular file or a pipe");
   std::ifstream in(o.file, std::ios::binary);
-  if (!in) throw DesignError(53, run_error_text(53) + " (" + o.file + ")");
+  if (!in) throw DesignError(53, run_error_text(53) + " (" + shown + ")");
+  CsvReader csv(in);
   std::vector<std::string> header, fields;
-  if (!read_record(in, header)) throw UsageError(o.file + " has no header line");
+  try {
+    if (!csv.next(header)) throw UsageError(shown + " has no header line");
+  } catch (const std::length_error& e) {
+    throw DesignError(0, shown + ": " + e.what());
+  }
   int command_column = -1;
   for (std::size_t i = 0; i < header.size(); ++i) {
     header[i] = trimmed(header[i]);
@@ -114,7 +160,12 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
   bool failed = false;
 
   std::vector<std::string> args;
-  while (read_record(in, fields)) {
+  for (;;) {
+    try {
+      if (!csv.next(fields)) break;
+    } catch (const std::length_error& e) {
+      throw DesignError(0, shown + ": " + e.what());
+    }
     if (fields.size() == 1 && trimmed(fields[0]).empty()) continue;  // an empty line
     fields.resize(std::max(fields.size(), header.size()));
     inputs.push_back(fields);
@@ -148,12 +199,19 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
       runner->app.clear();
       std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them from the back
       runner->app.parse(reversed);
+      refuse_non_finite(runner->app);
       const FlatRow flat = flatten(runner->run());
       for (std::size_t k = 0; k < flat.columns.size(); ++k) {
         auto [it, fresh] = column_index.try_emplace(flat.columns[k], columns.size());
         if (fresh) columns.push_back(flat.columns[k]);
         results.back()[it->second] = flat.values[k];
       }
+    } catch (const CLI::CallForHelp&) {
+      error = "bad usage: a row cannot ask for help; see 'rfdesk " + command + " --help'";
+      failed = true;
+    } catch (const CLI::CallForAllHelp&) {
+      error = "bad usage: a row cannot ask for help; see 'rfdesk " + command + " --help'";
+      failed = true;
     } catch (const CLI::ParseError& e) {
       error = std::string("bad usage: ") + e.what();
       failed = true;

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -16,6 +18,37 @@ void add_format(CLI::App& app, std::string& format) {
 
 Format format_of(const std::string& f) { return f == "json" ? Format::Json : f == "csv" ? Format::Csv : Format::Table; }
 
+// What the usage or version went to: --help on a full disk fails too.
+int after_usage(int code, std::ostream& out, std::ostream& err) {
+  try {
+    finish_output(out);
+  } catch (const FileError& e) {
+    err << "rfdesk: " << e.what() << "\n";
+    return 3;
+  }
+  return code == 0 ? 0 : 2;
+}
+
+}  // namespace
+
+void refuse_non_finite(const CLI::App& app) {
+  // CLI11 reads "nan" and "inf" as numbers; no design takes them, so they
+  // are bad usage like any other value that does not parse.
+  for (const CLI::Option* opt : app.get_options()) {
+    for (const std::string& value : opt->results()) {
+      if (value.empty()) continue;
+      char* end = nullptr;
+      const double v = std::strtod(value.c_str(), &end);
+      if (*end == '\0' && !std::isfinite(v))
+        throw UsageError((opt->get_name().empty() ? std::string("a value") : opt->get_name()) + ": " +
+                         safe_text(value) + " is not a number");
+    }
+  }
+  for (const CLI::App* sub : app.get_subcommands()) refuse_non_finite(*sub);
+}
+
+namespace {
+
 }  // namespace
 
 int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -25,7 +58,8 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   app.footer(
       "The suite's designs from the command line, checked by simulation and exported.\n"
       "'rfdesk SUBCOMMAND --help' lists a subcommand's options.\n"
-      "Exit status: 0 done, 1 the design was refused (error number and text), 2 bad usage.");
+      "Exit status: 0 done, 1 the design was refused (error number and text), 2 bad usage, 3 a file or\n"
+      "standard output could not be written.");
 
   std::string format = "table";
   WidebandOptions wo;
@@ -59,12 +93,17 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e, out, err);
-    return code == 0 ? 0 : 2;
+    // The message repeats words of the command line: each of its lines made safe.
+    std::ostringstream said;
+    const int code = app.exit(e, out, said);
+    std::istringstream lines(said.str());
+    for (std::string line; std::getline(lines, line);) err << safe_text(line) << '\n';
+    return after_usage(code, out, err);
   }
 
   const char* name = "rfdesk";
   try {
+    refuse_non_finite(app);
     Report r;
     if (*wideband) {
       name = "rfdesk wideband";
@@ -86,20 +125,27 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
       r = run_match(mo);
     } else if (*batch) {
       name = "rfdesk batch";
-      return run_batch(bo, out);
+      const int status = run_batch(bo, out);
+      finish_output(out);
+      return status;
     }
     if (!r.parts.empty()) write_report(out, r, format_of(format));
     for (const std::string& picture : terminal_pictures()) out << picture << std::flush;
     terminal_pictures().clear();
+    finish_output(out);
     return 0;
   } catch (const UsageError& e) {
-    err << name << ": " << e.what() << "\n";
+    err << name << ": " << safe_text(e.what()) << "\n";
     return 2;
   } catch (const DesignError& e) {
-    err << name << ": " << e.what() << "\n";
+    err << name << ": " << safe_text(e.what()) << "\n";
     return 1;
-  } catch (const std::exception& e) {
+  } catch (const FileError& e) {
+    terminal_pictures().clear();
     err << name << ": " << e.what() << "\n";
+    return 3;
+  } catch (const std::exception& e) {
+    err << name << ": " << safe_text(e.what()) << "\n";
     return 1;
   }
 }

@@ -31,6 +31,9 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Raises UsageError for an option whose value reads as nan or inf.
+void refuse_non_finite(const CLI::App& app);
+
 // "error 11: Division by Zero", the text as the program's error panel gives it.
 std::string run_error_text(int number);
 

@@ -2,12 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <vector>
 
+#include "output.h"
+#include "rf/files/atomic_file.h"
 #include "rf/model/format.h"
 
 namespace rfdesk {
@@ -32,7 +31,7 @@ std::string spice_name(const Element& e, std::size_t index) {
 }  // namespace
 
 void write_spice(std::ostream& out, const Network& net, const SweepSpec& range) {
-  out << "* " << net.name << ": the network between its terminations as designed\n";
+  out << "* " << safe_text(net.name) << ": the network between its terminations as designed\n";
   out << "* port 1 " << g(net.source_ohm) << " ohm, port 2 " << g(net.load_ohm) << " ohm\n";
   const double fo = std::sqrt(net.band_low_MHz * net.band_high_MHz);
   if (net.source_reactance)
@@ -95,7 +94,7 @@ void write_spice(std::ostream& out, const Network& net, const SweepSpec& range) 
 }
 
 void write_network_s2p(std::ostream& out, const Network& net, const SweepSpec& range, double reference_ohm) {
-  out << "! " << net.name << "\n";
+  out << "! " << safe_text(net.name) << "\n";
   out << "! designed for " << g(net.source_ohm) << " ohm at port 1 and " << g(net.load_ohm)
       << " ohm at port 2; referred here to " << g(reference_ohm) << " ohm at both\n";
   if (net.complex_terminations()) {
@@ -130,7 +129,10 @@ Polar physical_sign(float magnitude, float degrees) {
 
 void write_device_s2p(std::ostream& out, const devfile::DeviceRecord& rec, const std::string& source_name) {
   namespace item = devfile::item;
-  out << "! " << rec.text[item::part_number] << " (" << rec.text[item::type_code] << ") from " << source_name << "\n";
+  // Texts from the device file and its name: a comment line of printable
+  // characters, so neither a reader nor a terminal showing it is driven.
+  out << "! " << safe_text(rec.text[item::part_number]) << " (" << safe_text(rec.text[item::type_code]) << ") from "
+      << safe_text(source_name) << "\n";
   out << "! bias " << rf::plain_field(rec.number[item::VDS]) << " V, " << rf::plain_field(rec.number[item::IC])
       << " mA\n";
   out << "# MHZ S MA R 50\n";
@@ -144,24 +146,10 @@ void write_device_s2p(std::ostream& out, const devfile::DeviceRecord& rec, const
 }
 
 void write_file(const std::string& path, const std::string& contents) {
-  const std::filesystem::path target(path);
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary);
-    f << contents;
-    f.flush();
-    if (!f) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      throw std::runtime_error("cannot write " + path);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    throw std::runtime_error("cannot write " + path);
+  try {
+    rf::write_file_atomically(path, contents);
+  } catch (const rf::FileWriteError& e) {
+    throw FileError("cannot write " + safe_text(path) + ": " + e.reason());
   }
 }
 

@@ -30,8 +30,8 @@ struct Polar {
 };
 Polar physical_sign(float magnitude, float degrees);
 
-// A file to write: the text goes to a temporary beside it, renamed into
-// place. Throws std::runtime_error naming the file when it cannot be written.
+// A file to write, through the atomic file: the old one stays whole until the
+// new one is. Throws FileError naming the file and why when it cannot be.
 void write_file(const std::string& path, const std::string& contents);
 
 }  // namespace rfdesk

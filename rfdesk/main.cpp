@@ -1,5 +1,23 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "commands.h"
 
-int main(int argc, char** argv) { return rfdesk::rfdesk_main(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  int status = rfdesk::rfdesk_main(argc, argv, std::cout, std::cerr);
+  // The last of standard output goes out at its close: a failure there is
+  // output lost too.
+  // A standard output closed from the start (EBADF at the close) lost
+  // nothing when nothing was written to it.
+  errno = 0;
+  bool lost = std::fflush(stdout) != 0;
+  int e = errno;
+  if (!lost && std::fclose(stdout) != 0 && errno != EBADF) lost = true, e = errno;
+  if (lost) {
+    if (status != 3) std::fprintf(stderr, "rfdesk: cannot write standard output: %s\n", std::strerror(e));
+    status = 3;
+  }
+  return status;
+}

@@ -1,12 +1,26 @@
 #include "output.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "rf/model/notices.h"
+
 namespace rfdesk {
+
+std::string safe_text(std::string_view text) { return rf::escaped(text); }
+
+void finish_output(std::ostream& out, const std::string& what) {
+  errno = 0;
+  out.flush();
+  if (out) return;
+  const int e = errno;
+  throw FileError("cannot write " + what + (e != 0 ? std::string(": ") + std::strerror(e) : std::string()));
+}
 
 Cell number(std::string digits) { return {std::move(digits), true}; }
 Cell text(std::string t) { return {std::move(t), false}; }
@@ -28,10 +42,10 @@ void Report::add(List list) { parts.emplace_back(std::move(list)); }
 namespace {
 
 nlohmann::ordered_json json_of(const Cell& c) {
-  if (!c.numeric) return c.text;
+  if (!c.numeric) return safe_text(c.text);
   char* end = nullptr;
   const double v = std::strtod(c.text.c_str(), &end);
-  if (end == c.text.c_str() || *end != '\0') return c.text;
+  if (end == c.text.c_str() || *end != '\0') return safe_text(c.text);
   return v;
 }
 
@@ -43,7 +57,7 @@ void write_table(std::ostream& out, const Report& r) {
     if (const Item* i = std::get_if<Item>(&p)) width = std::max(width, i->label.size());
   for (const auto& p : r.parts) {
     if (const Item* i = std::get_if<Item>(&p)) {
-      out << i->label << std::string(width - i->label.size(), ' ') << "  " << i->value.text;
+      out << i->label << std::string(width - i->label.size(), ' ') << "  " << safe_text(i->value.text);
       if (!i->unit.empty()) out << ' ' << i->unit;
       out << '\n';
       continue;
@@ -52,7 +66,8 @@ void write_table(std::ostream& out, const Report& r) {
     std::vector<std::size_t> w(l.columns.size());
     for (std::size_t c = 0; c < l.columns.size(); ++c) w[c] = l.columns[c].size();
     for (const auto& row : l.rows)
-      for (std::size_t c = 0; c < row.size() && c < w.size(); ++c) w[c] = std::max(w[c], row[c].text.size());
+      for (std::size_t c = 0; c < row.size() && c < w.size(); ++c)
+        w[c] = std::max(w[c], safe_text(row[c].text).size());
     out << '\n' << l.title << '\n';
     auto line = [&](auto&& get, std::size_t n) {
       std::string s;
@@ -66,7 +81,7 @@ void write_table(std::ostream& out, const Report& r) {
       out << s << '\n';
     };
     line([&](std::size_t c) { return l.columns[c]; }, l.columns.size());
-    for (const auto& row : l.rows) line([&](std::size_t c) { return row[c].text; }, row.size());
+    for (const auto& row : l.rows) line([&](std::size_t c) { return safe_text(row[c].text); }, row.size());
   }
 }
 
@@ -89,7 +104,8 @@ void write_json(std::ostream& out, const Report& r) {
   out << j.dump(2) << '\n';
 }
 
-std::string csv_field(const std::string& s) {
+std::string csv_field(const std::string& text) {
+  const std::string s = safe_text(text);
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
   std::string q = "\"";
   for (char ch : s) {

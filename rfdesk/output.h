@@ -3,11 +3,25 @@
 #pragma once
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace rfdesk {
+
+// A file that cannot be read or written, standard output among them:
+// exit status 3.
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text from a file, the environment or the command line as it may go to a
+// terminal, a CSV field or a JSON string: printable ASCII, every other byte
+// (and the backslash) written as \xNN (\\).
+std::string safe_text(std::string_view text);
 
 // A number keeps the digits it was formatted with; JSON takes their value.
 struct Cell {
@@ -55,7 +69,10 @@ struct FlatRow {
 };
 FlatRow flatten(const Report& r);
 
-// A CSV field, quoted when it needs to be.
+// A CSV field, quoted when it needs to be; its text made safe.
 std::string csv_field(const std::string& s);
+
+// Flushes `out` and raises FileError when anything written to it was lost.
+void finish_output(std::ostream& out, const std::string& what = "standard output");
 
 }  // namespace rfdesk

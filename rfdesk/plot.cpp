@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "commands.h"
+#include "exporters.h"
 #include "rf/terminal/terminal_graphics.h"
 
 namespace rfdesk {
@@ -60,7 +61,19 @@ void draw(const Network& net, const std::vector<Response>& rs) {
   plline(static_cast<PLINT>(f.size()), f.data(), loss.data());
   plcol0(1);
   plwidth(1);
-  pllab("frequency, MHz", "", net.name.c_str());
+  // PLplot drops a title of malformed UTF-8, reads '#' as its escape and
+  // overruns its own buffers past about a thousand characters; the plot is
+  // 800 pixels wide, so a title longer than 120 characters is cut.
+  const std::string name = safe_text(net.name);
+  std::string title;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (title.size() >= 117 && name.size() > 120) {
+      title += "...";
+      break;
+    }
+    title += name[i] == '#' ? std::string("##") : std::string(1, name[i]);
+  }
+  pllab("frequency, MHz", "", title.c_str());
   plcol0(2);
   plmtex("l", 5.0, 0.5, 0.5, "insertion loss, dB");
 
@@ -85,15 +98,19 @@ std::vector<unsigned char> draw_in_memory(const Network& net, const std::vector<
   return rgb;
 }
 
-void write_rgb_png(const std::string& path, const std::vector<unsigned char>& rgb, int w, int h) {
-  const std::string temp = path + ".tmp";
-  FILE* fp = std::fopen(temp.c_str(), "wb");
-  if (!fp) throw std::runtime_error("cannot write " + path);
+// libpng's output, gathered in memory for the atomic file.
+void append_png(png_structp png, png_bytep data, png_size_t n) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+void flush_png(png_structp) {}
+
+std::string rgb_png(const std::vector<unsigned char>& rgb, int w, int h) {
+  std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = png && info && !setjmp(png_jmpbuf(png));
   if (ok) {
-    png_init_io(png, fp);
+    png_set_write_fn(png, &bytes, append_png, flush_png);
     png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -102,12 +119,24 @@ void write_rgb_png(const std::string& path, const std::vector<unsigned char>& rg
     png_write_end(png, nullptr);
   }
   png_destroy_write_struct(&png, &info);
-  ok = (std::fclose(fp) == 0) && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    throw std::runtime_error("cannot write " + path);
-  }
+  if (!ok) throw std::runtime_error("cannot encode the PNG");
+  return bytes;
 }
+
+// PLplot writes its SVG to a stream it closes at plend(); this one gathers
+// the text in memory.
+struct SvgSink {
+  std::string text;
+  bool closed = false;
+  static ssize_t write(void* self, const char* data, std::size_t n) {
+    static_cast<SvgSink*>(self)->text.append(data, n);
+    return static_cast<ssize_t>(n);
+  }
+  static int close(void* self) {
+    static_cast<SvgSink*>(self)->closed = true;
+    return 0;
+  }
+};
 
 // The nearest of the console's sixteen colours.
 int nearest_console_colour(const unsigned char* p) {
@@ -151,6 +180,22 @@ void show_in_terminal(const Network& net, const std::vector<Response>& rs) {
 
 }  // namespace
 
+std::string svg_plot(const Network& net, const std::vector<Response>& rs) {
+  if (rs.empty()) throw UsageError("--plot needs a sweep of at least one point");
+  SvgSink sink;
+  FILE* stream = fopencookie(&sink, "w", cookie_io_functions_t{nullptr, SvgSink::write, nullptr, SvgSink::close});
+  if (!stream) throw std::runtime_error("cannot draw the SVG");
+  plsdev("svg");
+  plsfile(stream);
+  plspage(0, 0, 800, 500, 0, 0);
+  set_colours();
+  plinit();
+  draw(net, rs);
+  plend();
+  if (!sink.closed) std::fclose(stream);
+  return sink.text;
+}
+
 std::vector<std::string>& terminal_pictures() {
   static std::vector<std::string> pictures;
   return pictures;
@@ -165,22 +210,12 @@ void plot_response(const std::string& path, const Network& net, const std::vecto
   }
   if (path.ends_with(".png")) {
     const int w = 800, h = 500;
-    write_rgb_png(path, draw_in_memory(net, rs, w, h), w, h);
+    write_file(path, rgb_png(draw_in_memory(net, rs, w, h), w, h));
     return;
   }
   if (path.ends_with(".svg")) {
-    plsdev("svg");
-    plsfnam(path.c_str());
-    plspage(0, 0, 800, 500, 0, 0);
-    set_colours();
-    plinit();
-    draw(net, rs);
-    plend();
-    if (FILE* fp = std::fopen(path.c_str(), "rb")) {
-      std::fclose(fp);
-      return;
-    }
-    throw std::runtime_error("cannot write " + path);
+    write_file(path, svg_plot(net, rs));
+    return;
   }
   throw UsageError("--plot wants FILE.png, FILE.svg or -");
 }

@@ -14,6 +14,9 @@ namespace rfdesk {
 // cannot be written.
 void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs);
 
+// The SVG text of the plot (what --plot FILE.svg writes).
+std::string svg_plot(const Network& net, const std::vector<Response>& rs);
+
 // The pictures for the terminal, kept until the figures have been written:
 // each is shown below them, scrolled into place from the bottom line.
 std::vector<std::string>& terminal_pictures();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "commands.h"
 #include "rf/model/format.h"
@@ -44,7 +45,8 @@ void parse_load(const std::string& text, wideband::Entries& e) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used == 0 || used != text.size() - colon - 1) throw UsageError("--load wants a number after the colon");
+  if (used == 0 || used != text.size() - colon - 1 || !std::isfinite(v))
+    throw UsageError("--load wants a number after the colon");
   if (v == 0) throw UsageError("--load value must not be 0");
   e.X = v;
 }

@@ -75,7 +75,8 @@ void set_child_runner(ChildRunner runner) { g_child_runner = runner; }
 void rfdesk4_main(rf::Console& con) {
   using namespace rfdesk4;
   Rfdesk r;
-  r.block = rf::take_shared_block();
+  r.block = rf::take_shared_block().block;
+  rf::begin_hand_over_session();
   for (const auto& line : rf::notices())
     if (line.rfind("RFDESK_BLOCK", 0) == 0) r.message = "RFDESK_BLOCK names no block file: left alone";
   Place at = r.block.text(kChainedTo).empty() ? Place::Menu : Place::Returned;

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "devfile/device_file.h"
-#include "rf/files/files.h"
+#include "rf/files/listing.h"
 #include "rf/model/numeric.h"
 
 namespace fs = std::filesystem;

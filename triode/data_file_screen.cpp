@@ -1,4 +1,4 @@
-#include "rf/files/files.h"
+#include "rf/files/listing.h"
 #include "triode_program.h"
 
 namespace triode {

@@ -17,9 +17,10 @@ std::string upper_az(std::string s) {
 }  // namespace
 
 TubeData read_tube_file(const std::string& path) {
-  // 81 short fields: a file far larger than that is no tube file.
+  // 81 short fields: only the first 64 KiB are read, and what follows them
+  // is trailing text, as the format has none after its last field.
   constexpr std::size_t kMaxTubeFile = 64 * 1024;
-  rf::TextReader in(path, kMaxTubeFile);
+  rf::TextReader in(path, kMaxTubeFile, rf::Oversize::FirstBytes);
   TubeData t;
   t.vmin_low = in.read_number();
   t.vmin_high = in.read_number();

@@ -113,7 +113,7 @@ TEST_F(Devfile, EscLeavesWithStatusTwoAndTheBlockPassedThrough) {
     EXPECT_EQ(r.chained_to, "rfdesk4");
     EXPECT_TRUE(shows(hc.screen(), {12, 30, "LOADING MAIN PROGRAM", 14, 0}));
     EXPECT_TRUE(shows(hc.screen(), {1, 1, " ", 0, 0}));
-    const auto back = rf::take_shared_block();
+    const auto back = rf::take_shared_block().block;
     EXPECT_EQ(back.single(rf::SharedBlock::return_status).value(), 2.0f);
     blk.set_single(rf::SharedBlock::return_status, 2);
     if (std::string(c.what).find("device") == std::string::npos) {
@@ -204,7 +204,7 @@ TEST_F(Devfile, SEntryPassWritesTheFileAndChainsBackWithStatusOne) {
   ASSERT_EQ(r.kind, Kind::Chained) << screen().dump();
   EXPECT_EQ(r.chained_to, "rfdesk4");
   EXPECT_EQ(slurp("DATA/AMP1.DAT"), kJfFile);
-  const auto blk = rf::take_shared_block();
+  const auto blk = rf::take_shared_block().block;
   EXPECT_EQ(blk.single(rf::SharedBlock::return_status).value(), 1.0f);
   EXPECT_EQ(blk.text(rf::SharedBlock::file_name), "AMP1");
   EXPECT_EQ(blk.text(rf::SharedBlock::part_number), "2N4416");
@@ -363,7 +363,7 @@ TEST_F(Devfile, NameRules) {
     hb.keys({"y", std::string_view(c.typed), enter, "n"});
     ASSERT_EQ(rf::run_program(hc, devfile_main).kind, Kind::Chained) << hc.screen().dump();
     EXPECT_EQ(slurp(c.file), kJfFile) << c.typed;
-    EXPECT_EQ(rf::take_shared_block().text(rf::SharedBlock::file_name), c.in_block);
+    EXPECT_EQ(rf::take_shared_block().block.text(rf::SharedBlock::file_name), c.in_block);
   }
 }
 
@@ -414,7 +414,7 @@ TEST_F(Devfile, ReturnStatusSequence) {
   s_values(b);
   b.keys({"y", "ONE", enter, "y", rf::key::escape});
   ASSERT_EQ(run().kind, Kind::Chained);
-  EXPECT_EQ(rf::take_shared_block().single(rf::SharedBlock::return_status).value(), 2.0f);
+  EXPECT_EQ(rf::take_shared_block().block.single(rf::SharedBlock::return_status).value(), 2.0f);
   EXPECT_TRUE(fs::exists("DATA/ONE.DAT"));
 }
 
@@ -436,7 +436,7 @@ TEST_F(Devfile, FieldsTypedInAnAbandonedPassReachTheBlock) {
   jf_device(hb2);
   hb2.keys({"y", ".02", enter, enter, enter, enter, enter, enter, ".02", enter, enter, "y", rf::key::escape});
   ASSERT_EQ(rf::run_program(hc2, devfile_main).kind, Kind::Chained);
-  const auto blk = rf::take_shared_block();
+  const auto blk = rf::take_shared_block().block;
   EXPECT_EQ(blk.single(rf::SharedBlock::return_status).value(), 2.0f);
   EXPECT_EQ(blk.text(rf::SharedBlock::part_number), "2N4416");
   EXPECT_EQ(blk.single(rf::SharedBlock::vds).value(), 15.0f);

@@ -93,7 +93,7 @@ TEST_F(Rfdesk4, DevfileGetsTheChosenModeCode) {
   const auto r = rf::run_program(con, rfdesk4_main);
   ASSERT_EQ(r.kind, Kind::Chained);
   EXPECT_EQ(r.chained_to, "devfile");
-  const auto blk = rf::take_shared_block();
+  const auto blk = rf::take_shared_block().block;
   EXPECT_EQ(blk.text(rf::SharedBlock::mode_code), "N5");
   EXPECT_EQ(blk.text(rfdesk4::kChainedTo), "devfile");
 }

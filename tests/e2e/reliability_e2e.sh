@@ -273,4 +273,19 @@ slow_job() { grep -q "BROADBAND MATCHING NETWORK" "$work/slow.txt" 2>/dev/null; 
 e2e_poll "the slow printer's job did not arrive" slow_job
 e2e_stop pr-slow
 
+# A key typed while the job is on its way is not the answer to the panel that
+# follows: an "x" then must not end the program before the panel is seen.
+e2e_start pr-typeahead "$work" env RFDESK_PRINTER="|sleep 2; exit 1" "$bin/wideband"
+e2e_expect pr-typeahead "BROADBAND MATCHING MENU"
+design pr-typeahead
+e2e_keys pr-typeahead :y
+e2e_expect pr-typeahead "printing…"
+e2e_keys pr-typeahead :x
+e2e_expect pr-typeahead "TRY AGAIN (Y) OR EXIT (X)?"
+sleep 0.5
+e2e_expect pr-typeahead "exit status 1"
+e2e_keys pr-typeahead :y
+e2e_expect pr-typeahead "ANOTHER CALCULATION (Y)"
+e2e_stop pr-typeahead
+
 e2e_finish

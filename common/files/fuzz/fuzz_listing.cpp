@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "rf/files/files.h"
+#include "rf/files/listing.h"
 #include "rf/headless/headless.h"
 
 namespace fs = std::filesystem;

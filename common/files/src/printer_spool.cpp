@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -51,6 +52,12 @@ std::string first_line(const std::string& text) {
   return line;
 }
 
+// Keys typed while a job was on its way are not meant for the error panel
+// that follows: an "x" typed then must not end the program unseen.
+void drop_typeahead() {
+  if (::isatty(STDIN_FILENO)) ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 void print_to_file(const std::string& path, const std::string& bytes, const SpoolOptions& o) {
@@ -64,6 +71,14 @@ void print_to_file(const std::string& path, const std::string& bytes, const Spoo
   }
   struct stat st {};
   ::fstat(fd, &st);
+  // A job that fails leaves a spool file as it was: what it appended goes.
+  const bool regular = S_ISREG(st.st_mode);
+  const off_t old_length = st.st_size;
+  auto fail = [&](int number, std::string reason) {
+    if (regular) (void)!::ftruncate(fd, old_length);
+    ::close(fd);
+    raise_printer_fault(number, dest, std::move(reason));
+  };
   Waiting waiting(o);
   std::size_t done = 0;
   double last_progress = now();
@@ -76,22 +91,20 @@ void print_to_file(const std::string& path, const std::string& bytes, const Spoo
     }
     const int e = errno;
     if (n < 0 && e == EINTR) continue;
-    if (n < 0 && e != EAGAIN) {
-      ::close(fd);
-      raise_printer_fault(write_error(e), dest, e == EPIPE ? "the reader went away" : std::strerror(e));
-    }
+    if (n < 0 && e != EAGAIN) fail(write_error(e), e == EPIPE ? "the reader went away" : std::strerror(e));
     // A FIFO or a device that takes its time.
-    if (now() - last_progress > o.stall_seconds) {
-      ::close(fd);
-      raise_printer_fault(err::device_timeout, dest, "takes nothing more (" + std::to_string(done) + " of " +
-                                                         std::to_string(bytes.size()) + " bytes)");
-    }
+    if (now() - last_progress > o.stall_seconds)
+      fail(err::device_timeout,
+           "takes nothing more (" + std::to_string(done) + " of " + std::to_string(bytes.size()) + " bytes)");
     pollfd p{fd, POLLOUT, 0};
     ::poll(&p, 1, 100);
     waiting.tick();
   }
-  if (::close(fd) != 0 && S_ISREG(st.st_mode)) {
+  // A file system that reports a full disk only when the data goes out.
+  if (regular && ::fsync(fd) != 0 && errno != EINVAL) fail(write_error(errno), std::strerror(errno));
+  if (::close(fd) != 0 && regular) {
     const int e = errno;
+    (void)!::truncate(path.c_str(), old_length);
     raise_printer_fault(write_error(e), dest, std::strerror(e));
   }
 }
@@ -210,12 +223,17 @@ void spool_print_job(const std::string& cp437_text, const SpoolOptions& options)
   const std::string bytes = cp437_to_utf8(cp437_text);
   const char* setting = std::getenv("RFDESK_PRINTER");
   const std::string dest = setting ? setting : "";
-  if (dest.empty()) {
-    print_to_file("printer.txt", bytes, options);
-  } else if (dest.front() == '|') {
-    print_to_command(dest.substr(1), bytes, options);
-  } else {
-    print_to_file(dest, bytes, options);
+  try {
+    if (dest.empty()) {
+      print_to_file("printer.txt", bytes, options);
+    } else if (dest.front() == '|') {
+      print_to_command(dest.substr(1), bytes, options);
+    } else {
+      print_to_file(dest, bytes, options);
+    }
+  } catch (const PrinterFault&) {
+    drop_typeahead();
+    throw;
   }
 }
 

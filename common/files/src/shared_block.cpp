@@ -165,26 +165,26 @@ bool is_hand_over_file(const std::string& path, std::string& data, std::string& 
 
 }  // namespace
 
-namespace {
-bool g_handed_over = false;
-}  // namespace
-
-bool shared_block_was_handed_over() { return g_handed_over; }
-
-SharedBlock take_shared_block() {
-  g_handed_over = false;
+TakenBlock take_shared_block() {
   const std::string path = shared_block_path();
-  if (!something_at(path)) return SharedBlock();
+  if (!something_at(path)) return {};
   std::string data, why;
   if (!is_hand_over_file(path, data, why)) {
     // RFDESK_BLOCK may name a file of the user's by mistake: never remove it.
     add_notice("RFDESK_BLOCK: " + escaped(path) + " " + why + "; left alone, starting with an empty block");
-    return SharedBlock();
+    return {};
   }
   ::unlink(path.c_str());
   auto block = decode_shared_block(data);
-  g_handed_over = block.has_value();
-  return block.value_or(SharedBlock());
+  if (!block) return {};
+  return {std::move(*block), true};
+}
+
+void begin_hand_over_session() {
+  const char* env = std::getenv("RFDESK_BLOCK");
+  if (env && *env) return;
+  const std::string own = ".rfdesk-block-" + std::to_string(::getpid());
+  ::setenv("RFDESK_BLOCK", own.c_str(), 1);
 }
 
 void hand_over_shared_block(const SharedBlock& block) {

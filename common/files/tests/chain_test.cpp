@@ -78,5 +78,5 @@ TEST_F(ChainTest, ChainHandsTheBlockOverAndAsksTheRunnerToStartTheProgram) {
   const auto r = rf::run_program(con, chain_to_next);
   EXPECT_EQ(r.kind, rf::RunResult::Kind::Chained);
   EXPECT_EQ(r.chained_to, "rfnext");
-  EXPECT_EQ(rf::take_shared_block().text(rf::SharedBlock::mode_code), "N5");
+  EXPECT_EQ(rf::take_shared_block().block.text(rf::SharedBlock::mode_code), "N5");
 }

@@ -1,4 +1,5 @@
 #include "rf/files/files.h"
+#include "rf/files/listing.h"
 
 #include <gtest/gtest.h>
 

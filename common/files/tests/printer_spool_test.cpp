@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_size_limit.h"
 #include "rf/model/numeric.h"
 
 namespace fs = std::filesystem;
@@ -142,3 +143,15 @@ TEST_F(Spool, SlowCommandIsReportedWhileItRuns) {
 }
 
 }  // namespace
+
+// A job that fails part way (the disk fills) leaves the spool file as it was.
+TEST_F(Spool, FailedJobLeavesTheSpoolFileAsItWas) {
+  const auto out = dir_ / "lpt.txt";
+  const std::string old(4000, 'p');
+  std::ofstream(out) << old;
+  ::setenv("RFDESK_PRINTER", out.c_str(), 1);
+  const int status = with_file_size_limit(4096, [] { return error_of([] { rf::spool_print_job(std::string(200, 'j')); }); });
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(fs::file_size(out), old.size());
+  EXPECT_TRUE(slurp(out) == old);
+}

@@ -176,15 +176,21 @@ TEST_F(BlockFile, HandOverThenTakeGivesTheSameBlockAndRemovesTheFile) {
   // Only the block file is left: the temporary one was renamed.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
-  EXPECT_EQ(rf::take_shared_block(), b);
+  const auto taken = rf::take_shared_block();
+  EXPECT_EQ(taken.block, b);
+  EXPECT_TRUE(taken.handed_over);
   EXPECT_FALSE(fs::exists(path_));
   // Started again without a hand-over: an empty block.
-  EXPECT_EQ(rf::take_shared_block(), rf::SharedBlock());
+  const auto again = rf::take_shared_block();
+  EXPECT_EQ(again.block, rf::SharedBlock());
+  EXPECT_FALSE(again.handed_over);
 }
 
 TEST_F(BlockFile, DamagedFileGivesAnEmptyBlockAndIsRemoved) {
   std::ofstream(path_, std::ios::binary) << "RFBLOCK1 not really";
-  EXPECT_EQ(rf::take_shared_block(), rf::SharedBlock());
+  const auto taken = rf::take_shared_block();
+  EXPECT_EQ(taken.block, rf::SharedBlock());
+  EXPECT_FALSE(taken.handed_over);
   EXPECT_FALSE(fs::exists(path_));
 }
 
@@ -204,7 +210,7 @@ TEST_F(BlockFile, FilesThatAreNoBlockAreLeftAlone) {
   for (const auto& c : cases) {
     fs::remove(path_);
     c.make(path_, notes);
-    EXPECT_EQ(rf::take_shared_block(), rf::SharedBlock()) << c.what;
+    EXPECT_EQ(rf::take_shared_block().block, rf::SharedBlock()) << c.what;
     EXPECT_TRUE(fs::exists(fs::symlink_status(path_))) << c.what << ": still there";
     ASSERT_FALSE(rf::notices().empty());
     EXPECT_NE(rf::notices().back().find("left alone"), std::string::npos) << c.what;
@@ -219,7 +225,7 @@ TEST_F(BlockFile, FilesThatAreNoBlockAreLeftAlone) {
   }
   fs::remove(path_);
   std::ofstream(path_, std::ios::binary) << notes;
-  rf::take_shared_block();
+  rf::take_shared_block().block;
   EXPECT_EQ(slurp(path_), notes);
 }
 
@@ -229,7 +235,7 @@ TEST_F(BlockFile, HandOverReplacesAnOlderFile) {
   b.set_text(rf::SharedBlock::part_number, "NEW");
   rf::hand_over_shared_block(a);
   rf::hand_over_shared_block(b);
-  EXPECT_EQ(rf::take_shared_block().text(rf::SharedBlock::part_number), "NEW");
+  EXPECT_EQ(rf::take_shared_block().block.text(rf::SharedBlock::part_number), "NEW");
 }
 
 TEST_F(BlockFile, HandOverIntoAMissingFolderIsPathNotFound) {

@@ -79,7 +79,7 @@ TEST_F(WriteFailure, TextWriterRaisesWhenTheDiskDoesNotConfirm) {
   const struct {
     int fails_with;  // 0: fsync succeeds
     int error;
-  } cases[] = {{0, 0}, {EIO, rf::err::device_io_error}, {ENOSPC, 61}, {EDQUOT, rf::err::device_io_error}};
+  } cases[] = {{0, 0}, {EIO, rf::err::device_io_error}, {ENOSPC, 61}, {EDQUOT, 61}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fails_with);
     const fs::path target = dir_ / "DEV.DAT";
@@ -93,7 +93,8 @@ TEST_F(WriteFailure, TextWriterRaisesWhenTheDiskDoesNotConfirm) {
               }),
               c.error);
     fsync_fails_with = 0;
-    EXPECT_EQ(fsync_calls, calls + 1);
+    // The file; once it is renamed into place, its folder too.
+    EXPECT_EQ(fsync_calls, calls + (c.error ? 1 : 2));
     EXPECT_EQ(contents(target), c.error ? "old\r\n" : "\"J310\",1.5\r\n");
     only({"DEV.DAT"});
   }

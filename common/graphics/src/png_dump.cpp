@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "rf/files/atomic_file.h"
 #include "rf/model/notices.h"
 
 namespace rf {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // libpng's writes, appended to a string.
 void append_png_bytes(png_structp png, png_bytep data, png_size_t n) {
@@ -32,6 +29,12 @@ void append_png_bytes(png_structp png, png_bytep data, png_size_t n) {
   }
 }
 void flush_nothing(png_structp) {}
+
+// Why the last write_png failed.
+std::string& write_error_reason() {
+  static std::string reason;
+  return reason;
+}
 
 }  // namespace
 
@@ -82,21 +85,15 @@ std::string png_bytes(const IndexImage& img) {
 }
 
 bool write_png(const Framebuffer& fb, const std::string& path) {
-  const std::string temp = path + ".tmp";
-  bool ok = false;
-  {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(temp.c_str(), "wb"));
-    if (!f) return false;
-    IndexImage img{kGraphicsWidth, kGraphicsHeight, std::vector<std::uint8_t>(fb.pixels.size())};
-    for (std::size_t i = 0; i < fb.pixels.size(); ++i) img.pixels[i] = fb.pixels[i] & 15;
-    const std::string bytes = png_bytes(img);
-    ok = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-    ok = (std::fflush(f.get()) == 0) && ok;
-  }
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
+  write_error_reason().clear();
+  IndexImage img{kGraphicsWidth, kGraphicsHeight, std::vector<std::uint8_t>(fb.pixels.size())};
+  for (std::size_t i = 0; i < fb.pixels.size(); ++i) img.pixels[i] = fb.pixels[i] & 15;
+  const std::string bytes = png_bytes(img);
+  if (bytes.empty()) return false;
+  try {
+    write_file_atomically(path, bytes);
+  } catch (const FileWriteError& e) {
+    write_error_reason() = e.reason();
     return false;
   }
   return true;
@@ -110,9 +107,9 @@ bool dump_page_png(const Framebuffer& fb, std::string_view name) {
   const std::string path = (std::filesystem::path(dir) / (std::string(name) + ".png")).string();
   errno = 0;
   if (!ec && write_png(fb, path)) return true;
-  const int e = ec ? ec.value() : errno;
+  const std::string reason = ec ? ec.message() : write_error_reason();
   add_notice("RFDESK_PNG_DIR=" + escaped(dir) + ": cannot write " + escaped(path) +
-             (e != 0 ? std::string(": ") + std::strerror(e) : std::string()));
+             (reason.empty() ? std::string() : ": " + reason));
   return false;
 }
 

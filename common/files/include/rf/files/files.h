@@ -1,4 +1,5 @@
-// Sequential text files and the directory listing of the console.
+// Sequential text files: the whole of a file to read, items read one by one,
+// and lines of fields written atomically. The listing is in listing.h.
 #pragma once
 
 #include <cstdio>
@@ -9,10 +10,11 @@
 #include <string_view>
 #include <variant>
 
-#include "rf/model/console.h"
 #include "rf/model/numeric.h"
 
 namespace rf {
+
+class AtomicFile;
 
 // The path of an existing file whose name matches `path` ignoring case (the
 // console's file names have no case); nullopt when none.
@@ -27,11 +29,19 @@ inline constexpr std::size_t kMaxTextFile = 1 << 20;
 // 53, a missing folder 76.
 std::string read_regular_file(const std::string& path, std::size_t max_bytes);
 
+// What a reader does with a file over its bound.
+enum class Oversize {
+  Refused,     // error 75: the file is no file of its format
+  FirstBytes,  // the first max_bytes are read, the rest is trailing text
+};
+std::string read_regular_file(const std::string& path, std::size_t max_bytes, Oversize oversize);
+
 // A file read item by item; the file as read_regular_file takes it. A name
 // that is empty before its extension: error 64.
 class TextReader {
  public:
-  explicit TextReader(const std::string& path, std::size_t max_bytes = kMaxTextFile);
+  explicit TextReader(const std::string& path, std::size_t max_bytes = kMaxTextFile,
+                      Oversize oversize = Oversize::Refused);
   // Items read from a text in memory, as they would be from a file.
   static TextReader from_text(std::string text);
   TextReader(TextReader&&) = default;
@@ -55,13 +65,12 @@ class TextReader {
 // One field of a written line.
 using FieldValue = std::variant<Single, std::string>;
 
-// A file written line by line in field form. The text goes to a temporary
-// file beside the target, renamed into place by commit(), so a failed write
-// never leaves half a file or destroys the old one.
+// A file written line by line in field form, through an AtomicFile: a failed
+// write never leaves half a file or destroys the old one.
 class TextWriter {
  public:
   // Error 64 for a name that is empty before its extension, 76 for a missing
-  // folder, 75 when it cannot be created.
+  // folder, 75 when it cannot be created (a FileWriteError past the name checks).
   explicit TextWriter(const std::string& path);
   ~TextWriter();                                 // without commit(): the target is untouched
   TextWriter(const TextWriter&) = delete;
@@ -72,25 +81,7 @@ class TextWriter {
   void commit();
 
  private:
-  std::string path_, temp_;
-  std::FILE* f_ = nullptr;
+  std::unique_ptr<AtomicFile> file_;
 };
-
-struct ListingOptions {
-  // When nothing matches: true shows an empty listing instead of error 53.
-  bool allow_empty = false;
-};
-
-// Writes the directory listing for a wildcard pattern ("*.TUB", "DATA/*.DAT")
-// from the cursor: the directory, the 18-character entries, the free bytes.
-// No match: error 53; a missing directory: error 76.
-void directory_listing(Console& con, std::string_view pattern, ListingOptions opt = {});
-
-// The 18-character entry of a name ("A       .TUB      "); a name or
-// extension too long for its part ends in "~" ("LONGERN~.DAT      ").
-std::string listing_entry(std::string_view name, bool is_dir);
-
-// Whether a name matches a wildcard pattern (* and ?), ignoring case.
-bool wildcard_match(std::string_view pattern, std::string_view name);
 
 }  // namespace rf

@@ -74,14 +74,24 @@ std::optional<SharedBlock> decode_shared_block(std::string_view data);
 // working folder.
 std::string shared_block_path();
 
+// The block a program starts with, and whether a program handed it over
+// (rather than there being none, or a damaged one).
+struct TakenBlock {
+  SharedBlock block;
+  bool handed_over = false;
+};
+
 // Takes over the block the previous program left and removes the hand-over
 // file, so a program started later by hand starts with an empty block (as it
 // does when there is no file or the file is damaged).
-SharedBlock take_shared_block();
+TakenBlock take_shared_block();
 
-// Whether the last take_shared_block found a block a program had handed over
-// (rather than starting with an empty one).
-bool shared_block_was_handed_over();
+// Gives the running session a hand-over file of its own, so two sessions in
+// one folder never take each other's block: unless RFDESK_BLOCK is already
+// set, it becomes ".rfdesk-block-PID" in the working folder, and the
+// programs the session chains to inherit it. The main program calls this
+// once its own block is taken.
+void begin_hand_over_session();
 
 // Writes the block for the next program: a temporary file in the same folder,
 // renamed into place. Raises the file errors when it cannot.
