@@ -8,7 +8,10 @@
 
 #include "commands.h"
 #include "triode/design_dialogue.h"
-#include "triode/design_values.h"
+#include "triode/design.h"
+#include "triode/dynamic_screens.h"
+#include "triode/operating_point.h"
+#include "triode/tube_data.h"
 #include "triode/numeric_field.h"  // devfile has a header of the same name
 #include "triode/network_page.h"
 #include "triode/results_page.h"
@@ -128,7 +131,7 @@ std::vector<DesignedNetwork> networks(const triode::Design& d) {
   in.net.source_ohm = d.RS.dvalue();
   in.net.load_ohm = d.RPAR.dvalue();  // the cathode as modelled: RPAR with CKGT across
   auto& ie = in.net.elements;
-  if (rf::Num(d.topology) == 1) {
+  if (d.topology == triode::InputTopology::T) {
     in.net.name = "triode T input network";
     ie.push_back({"L2", Place::Series, Kind::L, std::fabs(d.L2T.dvalue()) * 1e-6});
     ie.push_back({"C1", Place::Shunt, Kind::C, std::fabs(d.C1T.dvalue()) * 1e-12});
@@ -276,7 +279,7 @@ Report run_triode(const TriodeOptions& o) {
   }
 
   triode::Design d;
-  d.mode = mode;
+  d.mode = *triode::mode_named(mode);
   try {
     // The dialogue, answered in its order.
     Pages dialogue;

@@ -1,5 +1,6 @@
 #include "rf/files/files.h"
-#include "triode_program.h"
+#include "triode/triode_program.h"
+#include "triode/tube_data.h"
 
 namespace triode {
 

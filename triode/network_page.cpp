@@ -1,6 +1,8 @@
-#include "network_page.h"
+#include "triode/network_page.h"
 
-#include "report.h"
+#include "triode/networks.h"
+#include "triode/operating_point.h"
+#include "triode/report.h"
 #include "rf/model/format.h"
 #include "rf/model/panel.h"
 #include "rf/files/printer_spool.h"
@@ -48,9 +50,9 @@ void draw_frame(rf::Console& con) {
   con.print_at(19, 34, " (Q) QUIT    ");
 }
 
-void show_values(rf::Console& con, Design& d) {
-  const bool dynamic = Num(d.dynamic) == 1;
-  const bool t_input = Num(d.topology) == 1;
+void show_values(rf::Console& con, const Design& d) {
+  const bool dynamic = d.reanalysed;
+  const bool t_input = d.topology == InputTopology::T;
   con.color(15, 13);
   con.print_at(3, 9, " TAB ");
   label(con, 3, 14, "  Toggle INPUT ");
@@ -76,16 +78,15 @@ void show_values(rf::Console& con, Design& d) {
               Num(d.XPB) > 0 ? page_capacitance(d.C1PI, true) : page_inductance(d.C1PI, true));
   }
   label(con, 11, 9, " Zin ");
-  component(con, 11, 14, rf::picture("###.# &###.# &", {d.RSER, d.JSIGN, rf::abs(d.XSER), kOhm}));
+  component(con, 11, 14, rf::picture("###.# &###.# &", {d.RSER, std::string(cathode_sign(d)), rf::abs(d.XSER), kOhm}));
 
-  if (dynamic) d.QLI = t_input ? d.QIT : d.QIP;
   const int vfg = dynamic ? 15 : 14, vbg = dynamic ? 1 : 11;
   auto item = [&](int row, int label_col, std::string_view text, const std::string& value) {
     label(con, row, label_col, text);
     con.color(vfg, vbg);
     con.print_at(row, label_col + 7, value);
   };
-  item(13, 9, " 1 QL  ", rf::picture("  ###.#      ", {d.QLI}));
+  item(13, 9, " 1 QL  ", rf::picture("  ###.#      ", {shown_input_q(d)}));
   item(15, 9, " 2 FO  ", rf::picture(" ####.## MHZ ", {d.FO}));
   if (const std::string rfc = rfc_text(d.RFCV, d.XRFC); !rfc.empty()) item(17, 9, " 3 RFC ", rfc);
   item(19, 9, " 4 RS  ", rf::picture(" ####.# OHMS ", {d.RS}));
@@ -128,15 +129,28 @@ rf::Single edit_item(rf::Console& con, Design& d, int n) {
   return v;
 }
 
+// The networks after the item `item` was typed (0: none since the design).
+// Typing the cathode RFC builds the input with it; a new FO designs the plate
+// RFC afresh, the plate RFC typed is shown as the component it gives, any
+// other item keeps it; a new load derives RX afresh.
+void compute_networks(Design& d, int item, bool input_too) {
+  if (input_too) input_network(d, item == 3 ? CathodeRfc::Typed : CathodeRfc::Kept);
+  const PlateRfc rfc = item == 0   ? PlateRfc::Designed
+                       : item == 2 ? PlateRfc::Redesigned
+                       : item == 7 ? PlateRfc::Typed
+                                   : PlateRfc::Kept;
+  output_network(d, rfc, item == 8 ? Rx::FromLoads : Rx::Kept);
+}
+
 // The values change only through keys, so the loop sleeps until the next one.
 Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
   for (;;) {
     show_values(con, d);
     const int k = con.wait_key();
-    const bool editable = Num(d.dynamic) != 1;
+    const bool editable = !d.reanalysed;
     switch (k) {
       case rf::key::tab:
-        d.topology = Num(d.topology) == 1 ? 2 : 1;
+        d.topology = d.topology == InputTopology::T ? InputTopology::Pi : InputTopology::T;
         break;
       case 'M':
       case 'm':
@@ -167,7 +181,7 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
       case '2':
         if (editable) {
           d.FO = edit_item(con, d, 2);
-          d.OMEGA = Num(d.PI) * d.FO * 2;
+          d.OMEGA = Num(kPI) * d.FO * 2;
           derived_quantities(d, tube);
           return Place::Results;
         }
@@ -178,8 +192,7 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
         if (editable) {
           const rf::Single v = edit_item(con, d, k - '0');
           (k == '1' ? d.QLI : k == '3' ? d.RFCV : d.RS) = v;
-          input_network(d);
-          output_network(d);
+          compute_networks(d, k - '0', true);
         }
         break;
       case '5':
@@ -189,7 +202,7 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
         if (editable) {
           const rf::Single v = edit_item(con, d, k - '0');
           (k == '5' ? d.QLO : k == '6' ? d.RX : k == '7' ? d.RFCO : d.RLOAD) = v;
-          output_network(d);
+          compute_networks(d, k - '0', false);
         }
         break;
       default:
@@ -227,11 +240,8 @@ std::string rfc_text(rf::Single value, rf::Single X) {
 
 Place network_page(rf::Console& con, Design& d, const TubeData& tube) {
   draw_frame(con);
-  d.topology = 1;
-  if (Num(d.dynamic) != 1) {
-    input_network(d);
-    output_network(d);
-  }
+  d.topology = InputTopology::T;
+  if (!d.reanalysed) compute_networks(d, d.edited_item, true);
   return key_loop(con, d, tube);
 }
 

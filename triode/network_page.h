@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "design_values.h"
+#include "triode/design.h"
 #include "rf/model/console.h"
-#include "triode_program.h"
+#include "triode/triode_program.h"
 
 namespace triode {
 

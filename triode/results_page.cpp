@@ -1,4 +1,4 @@
-#include "results_page.h"
+#include "triode/results_page.h"
 
 #include <initializer_list>
 #include <string>
@@ -68,15 +68,14 @@ Place results_keys(rf::Console& con, bool restored) {
 
 }  // namespace
 
-void draw_results_page(rf::Console& con, Design& d, const TubeData& tube) {
+void draw_results_page(rf::Console& con, const Design& d, const TubeData& tube) {
   con.color(1, 1);
   con.cls();
   rf::draw_panel(con, 12, 40, 16, 72, 0, 15, 11);
-  d.JSIGN = Num(d.XSER) < 0 ? "-J" : "+J";
   con.color(14, 0);
   con.print_at(3, 21, kResultsTitle);
   con.color(4, 11);
-  con.print_at(5, 21, pic("(#) & Biased & & ####.# Mhz", {d.NT, d.class_code, tube.tube_name, "@", d.FO}));
+  con.print_at(5, 21, pic("(#) & Biased & & ####.# Mhz", {d.NT, std::string(class_name(d.class_code)), tube.tube_name, "@", d.FO}));
   con.color(1, 11);
   con.print_at(6, 26, pic("Rated for &", {tube.rating}));
 
@@ -109,11 +108,11 @@ void draw_results_page(rf::Console& con, Design& d, const TubeData& tube) {
   right(con, 16, "Power Gain         =", pic("#####.#  dB", {d.GAIN}));
   right(con, 17, "Cath  to Grid Cap  =", pic(" ####.## PF", {d.CKGT}));
   right(con, 18, "Plate to Grid Cap  =", pic(" ####.## PF", {d.CPGT}));
-  right(con, 19, "Conduction Angle   =", pic("#####.#  Deg", {Num(d.THETA) * d.degrees_per_radian}));
+  right(con, 19, "Conduction Angle   =", pic("#####.#  Deg", {Num(d.THETA) * kDegreesPerRadian}));
   credit_line(con);
 }
 
-Place results_page(rf::Console& con, Design& d, const TubeData& tube) {
+Place results_page(rf::Console& con, const Design& d, const TubeData& tube) {
   draw_results_page(con, d, tube);
   return results_keys(con, false);
 }
