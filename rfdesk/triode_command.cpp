@@ -11,6 +11,7 @@
 #include "triode/design.h"
 #include "triode/dynamic_screens.h"
 #include "triode/operating_point.h"
+#include "triode/ratings.h"
 #include "triode/tube_data.h"
 #include "triode/numeric_field.h"  // devfile has a header of the same name
 #include "triode/network_page.h"
@@ -22,6 +23,11 @@
 namespace rfdesk {
 
 namespace {
+
+// The ladder's words, apart from the triode program's own Place (its screens)
+// and the operating point's Kind.
+using Connection = rfdesk::Place;
+using Component = rfdesk::Kind;
 
 // A console whose keyboard is a script; a read past its end ends the step.
 struct Pages {
@@ -59,7 +65,6 @@ struct Pages {
     if (a == std::string::npos) return "";
     return out.substr(a, out.find_last_not_of(' ') - a + 1);
   }
-  bool blinking(int row, int col) const { return rf::attr_blink(con.screen().visible.at(row, col).attr); }
   // The message of a warning panel the program stopped on.
   std::string warning() const {
     std::string m;
@@ -113,14 +118,14 @@ std::string item_entry(const std::string& value, const char* option) {
 
 // An RFC value: negative uH (an inductor) or positive pF (a capacitor).
 void add_rfc(std::vector<Element>& e, const std::string& label, double value, double X) {
-  if (X < 0) e.push_back({label, Place::Shunt, Kind::L, std::fabs(value) * 1e-6});
-  if (X > 0) e.push_back({label, Place::Shunt, Kind::C, value * 1e-12});
+  if (X < 0) e.push_back({label, Connection::Shunt, Component::L, std::fabs(value) * 1e-6});
+  if (X > 0) e.push_back({label, Connection::Shunt, Component::C, value * 1e-12});
 }
 
 // A reactive element by its reactance at w (rad/s): positive an inductor.
-Element by_reactance(const std::string& label, Place p, double X, double w) {
-  if (X >= 0) return {label, p, Kind::L, X / w};
-  return {label, p, Kind::C, 1 / (w * -X)};
+Element by_reactance(const std::string& label, Connection p, double X, double w) {
+  if (X >= 0) return {label, p, Component::L, X / w};
+  return {label, p, Component::C, 1 / (w * -X)};
 }
 
 std::vector<DesignedNetwork> networks(const triode::Design& d) {
@@ -133,20 +138,20 @@ std::vector<DesignedNetwork> networks(const triode::Design& d) {
   auto& ie = in.net.elements;
   if (d.topology == triode::InputTopology::T) {
     in.net.name = "triode T input network";
-    ie.push_back({"L2", Place::Series, Kind::L, std::fabs(d.L2T.dvalue()) * 1e-6});
-    ie.push_back({"C1", Place::Shunt, Kind::C, std::fabs(d.C1T.dvalue()) * 1e-12});
-    ie.push_back({"L1", Place::Series, Kind::L, std::fabs(d.L1T.dvalue()) * 1e-6});
+    ie.push_back({"L2", Connection::Series, Component::L, std::fabs(d.L2T.dvalue()) * 1e-6});
+    ie.push_back({"C1", Connection::Shunt, Component::C, std::fabs(d.C1T.dvalue()) * 1e-12});
+    ie.push_back({"L1", Connection::Series, Component::L, std::fabs(d.L1T.dvalue()) * 1e-6});
   } else {
     in.net.name = "triode PI input network";
-    ie.push_back({"C2", Place::Shunt, Kind::C, std::fabs(d.C2PI.dvalue()) * 1e-12});
-    ie.push_back(by_reactance("L1", Place::Series, d.L1PI.dvalue() * d.OMEGA.dvalue(), w));
+    ie.push_back({"C2", Connection::Shunt, Component::C, std::fabs(d.C2PI.dvalue()) * 1e-12});
+    ie.push_back(by_reactance("L1", Connection::Series, d.L1PI.dvalue() * d.OMEGA.dvalue(), w));
     if (rf::Num(d.XPB) > 0) {
-      ie.push_back({"C1", Place::Shunt, Kind::C, std::fabs(d.C1PI.dvalue()) * 1e-12});
+      ie.push_back({"C1", Connection::Shunt, Component::C, std::fabs(d.C1PI.dvalue()) * 1e-12});
     } else {
-      ie.push_back({"C1", Place::Shunt, Kind::L, std::fabs(d.C1PI.dvalue()) * 1e-6});
+      ie.push_back({"C1", Connection::Shunt, Component::L, std::fabs(d.C1PI.dvalue()) * 1e-6});
     }
   }
-  ie.push_back({"CKG", Place::Shunt, Kind::C, d.CKGT.dvalue() * 1e-12});
+  ie.push_back({"CKG", Connection::Shunt, Component::C, d.CKGT.dvalue() * 1e-12});
   add_rfc(ie, "RFC", d.RFCV.dvalue(), d.XRFC.dvalue());
   in.default_sweep = {FO / 2, FO * 2, 151};
 
@@ -157,24 +162,38 @@ std::vector<DesignedNetwork> networks(const triode::Design& d) {
   out.net.source_ohm = d.RL.dvalue();  // the plate load for matching
   out.net.load_ohm = d.RLOAD.dvalue();
   auto& oe = out.net.elements;
-  oe.push_back({"CPG", Place::Shunt, Kind::C, d.CPGT.dvalue() * 1e-12});
+  oe.push_back({"CPG", Connection::Shunt, Component::C, d.CPGT.dvalue() * 1e-12});
   add_rfc(oe, "RFC", d.RFCO.dvalue(), d.XRFCO.dvalue());
-  if (rf::Num(d.XC1) > 0) oe.push_back({"C1", Place::Shunt, Kind::C, std::fabs(d.C1O.dvalue()) * 1e-12});
-  if (rf::Num(d.XC1) < 0) oe.push_back({"C1", Place::Shunt, Kind::L, std::fabs(d.C1O.dvalue()) * 1e-6});
-  oe.push_back({"L1", Place::Series, Kind::L, std::fabs(d.L1O.dvalue()) * 1e-6});
-  oe.push_back({"C2A", Place::Shunt, Kind::C, std::fabs(d.C2A.dvalue()) * 1e-12});
-  oe.push_back({"C2B", Place::Shunt, Kind::C, std::fabs(d.C2B.dvalue()) * 1e-12});
-  oe.push_back({"L2", Place::Series, Kind::L, std::fabs(d.L2O.dvalue()) * 1e-6});
+  if (rf::Num(d.XC1) > 0) oe.push_back({"C1", Connection::Shunt, Component::C, std::fabs(d.C1O.dvalue()) * 1e-12});
+  if (rf::Num(d.XC1) < 0) oe.push_back({"C1", Connection::Shunt, Component::L, std::fabs(d.C1O.dvalue()) * 1e-6});
+  oe.push_back({"L1", Connection::Series, Component::L, std::fabs(d.L1O.dvalue()) * 1e-6});
+  oe.push_back({"C2A", Connection::Shunt, Component::C, std::fabs(d.C2A.dvalue()) * 1e-12});
+  oe.push_back({"C2B", Connection::Shunt, Component::C, std::fabs(d.C2B.dvalue()) * 1e-12});
+  oe.push_back({"L2", Connection::Series, Component::L, std::fabs(d.L2O.dvalue()) * 1e-6});
   out.default_sweep = {FO / 2, FO * 4, 351};
   out.harmonics_of_MHz = FO;
   out.design_power_W = d.PL.dvalue();
   return {in, out};
 }
 
-void read_results_page(Report& r, const Pages& p) {
+// The figures beyond a rating, by their rows' keys, top to bottom and left
+// column first, as the page shows them in the warning colour.
+std::string rating_warnings(const triode::Design& d, const triode::TubeData& tube) {
+  const triode::RatingChecks beyond = triode::rating_checks(d, tube);
+  std::string warnings;
+  for (const auto& [key, warn] : {std::pair{"max_plate_voltage", beyond.plate_voltage_above_supply},
+                                  {"min_plate_voltage", beyond.min_plate_voltage_too_low},
+                                  {"plate_diss", beyond.plate_dissipation},
+                                  {"grid_diss", beyond.grid_dissipation},
+                                  {"efficiency", beyond.efficiency}}) {
+    if (warn) warnings += (warnings.empty() ? "" : " ") + std::string(key);
+  }
+  return warnings;
+}
+
+void read_results_page(Report& r, const Pages& p, const std::string& warnings) {
   r.add("heading", "heading", text(p.text(5, 21, 60)));
   r.add("rated_for", "rating", text(p.text(6, 26, 70)));
-  std::string warnings;
   for (const auto [label_col, rating_col, value_col, end] : {std::array{6, 17, 27, 41}, std::array{43, 0, 64, 78}}) {
     for (int row = 8; row <= 19; ++row) {
       std::string label = p.text(row, label_col, value_col - 2);
@@ -186,7 +205,6 @@ void read_results_page(Report& r, const Pages& p) {
       if (!label.empty() && label.back() == '=') label = p.text(row, label_col, value_col - 3);
       const std::string key = key_of(label);
       add_shown(r, key, label, p.text(row, value_col, end));
-      if (p.blinking(row, value_col + 4)) warnings += (warnings.empty() ? "" : " ") + key;
     }
   }
   r.add("warnings", "beyond a rating", text(warnings));
@@ -358,7 +376,7 @@ Report run_triode(const TriodeOptions& o) {
     }
 
     Report r;
-    read_results_page(r, *results);
+    read_results_page(r, *results, rating_warnings(d, tube));
     read_network_page(r, *network_shown);
     network_checks(r, networks(d), o.net);
     return r;

@@ -5,6 +5,7 @@
 
 #include "rf/model/format.h"
 #include "rf/model/panel.h"
+#include "triode/ratings.h"
 
 namespace triode {
 
@@ -79,20 +80,21 @@ void draw_results_page(rf::Console& con, const Design& d, const TubeData& tube) 
   con.color(1, 11);
   con.print_at(6, 26, pic("Rated for &", {tube.rating}));
 
-  const Num pd_rating = Num(tube.pd_max) * d.NT;
-  const Num pg_rating = Num(tube.pg_max) * d.NT;
+  const RatingChecks beyond = rating_checks(d, tube);
+  const Num pd_rating = beyond.plate_dissipation_max;
+  const Num pg_rating = beyond.grid_dissipation_max;
   left(con, 8, "DC Plate Voltage   =", pic("#####.#   V", {d.VDC}));
-  left(con, 9, "Max Plate Voltage  =", pic("#####.#   V", {d.VBmax}), Num(d.VBmax) > d.VDC);
+  left(con, 9, "Max Plate Voltage  =", pic("#####.#   V", {d.VBmax}), beyond.plate_voltage_above_supply);
   left(con, 10, "Peak Plate Swing   =", pic("#####.#   V", {d.VSW}));
-  left(con, 11, "Min Plate Voltage  =", pic(" ####.#   V", {d.VBmin}), Num(d.VBmin) * 0.75 < d.VGK);
+  left(con, 11, "Min Plate Voltage  =", pic(" ####.#   V", {d.VBmin}), beyond.min_plate_voltage_too_low);
   left(con, 12, "Plate Current Peak =", pic("#####.### A", {d.IPK}));
   left(con, 13, "Plate Current DC   =", pic("#####.### A", {d.IBdc}));
   left(con, 14, "Grid Current  DC   =", pic("#####.### A", {d.IG}));
   left(con, 15, "Cath Current Peak  =", pic("#####.### A", {d.IKPK}));
   left(con, 16, "Design Plate RL    =", pic("#####.#   &", {d.RLD, kOhm}));
   left(con, 17, "RL for Matching    =", pic("#####.#   &", {d.RL, kOhm}));
-  left(con, 18, "Plate Diss ", pic("#####.#   W", {d.PD}), pd_rating < d.PD || Num(d.PD) < 0);
-  left(con, 19, "Grid  Diss ", pic("#####.#   W", {d.PG}), pg_rating <= d.PG || Num(d.PG) < 0);
+  left(con, 18, "Plate Diss ", pic("#####.#   W", {d.PD}), beyond.plate_dissipation);
+  left(con, 19, "Grid  Diss ", pic("#####.#   W", {d.PG}), beyond.grid_dissipation);
   con.color(14, 11);
   con.print_at(18, 17, pic("##### W =", {pd_rating}));
   con.print_at(19, 17, pic("##### W =", {pg_rating}));
@@ -104,7 +106,7 @@ void draw_results_page(rf::Console& con, const Design& d, const TubeData& tube) 
   right(con, 12, "Po @ Plate (PEP)   =", pic("#####.#   W", {d.PO}));
   right(con, 13, "Po to Load (PEP)   =", pic("#####.#   W", {d.PL}));
   right(con, 14, "DC Power Input     =", pic("#####.#   W", {d.PDC}));
-  right(con, 15, "Efficiency         =", pic("  ###.#   %", {Num(d.EFF) * 100}), Num(d.EFF) >= 1);
+  right(con, 15, "Efficiency         =", pic("  ###.#   %", {Num(d.EFF) * 100}), beyond.efficiency);
   right(con, 16, "Power Gain         =", pic("#####.#  dB", {d.GAIN}));
   right(con, 17, "Cath  to Grid Cap  =", pic(" ####.## PF", {d.CKGT}));
   right(con, 18, "Plate to Grid Cap  =", pic(" ####.## PF", {d.CPGT}));
