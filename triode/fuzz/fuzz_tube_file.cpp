@@ -7,6 +7,10 @@
 #include <string>
 
 #include "triode/design.h"
+#include "triode/dynamic_analysis.h"
+#include "triode/networks.h"
+#include "triode/operating_point.h"
+#include "triode/tube_data.h"
 #include "rf/model/numeric.h"
 
 namespace {
