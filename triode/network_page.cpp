@@ -2,6 +2,7 @@
 
 #include "triode/networks.h"
 #include "triode/operating_point.h"
+#include "triode/page_texts.h"
 #include "triode/report.h"
 #include "rf/model/format.h"
 #include "rf/model/panel.h"
@@ -12,18 +13,6 @@ namespace triode {
 namespace {
 
 using rf::Num;
-
-constexpr const char* kOhm = "\xEA";
-
-void label(rf::Console& con, int row, int col, std::string_view text) {
-  con.color(0, 7);
-  con.print_at(row, col, text);
-}
-
-void component(rf::Console& con, int row, int col, std::string_view text) {
-  con.color(15, 1);
-  con.print_at(row, col, text);
-}
 
 void draw_frame(rf::Console& con) {
   con.color(1, 1);
@@ -51,66 +40,10 @@ void draw_frame(rf::Console& con) {
 }
 
 void show_values(rf::Console& con, const Design& d) {
-  const bool dynamic = d.reanalysed;
-  const bool t_input = d.topology == InputTopology::T;
-  con.color(15, 13);
-  con.print_at(3, 9, " TAB ");
-  label(con, 3, 14, "  Toggle INPUT ");
-  con.color(15, 13);
-  con.print_at(1, 13, t_input ? "  T  INPUT " : "  PI INPUT ");
-  con.color(15, 2);
-  con.print_at(1, 57, " PI OUTPUT ");
-
-  if (t_input) {
-    label(con, 5, 9, " L2  ");
-    component(con, 5, 14, page_inductance(rf::abs(d.L2T), true));
-    label(con, 7, 9, " C1  ");
-    component(con, 7, 14, page_capacitance(rf::abs(d.C1T), true));
-    label(con, 9, 9, " L1  ");
-    component(con, 9, 14, page_inductance(rf::abs(d.L1T), true));
-  } else {
-    label(con, 5, 9, " C2  ");
-    component(con, 5, 14, page_capacitance(rf::abs(d.C2PI), true));
-    label(con, 7, 9, " L1  ");
-    component(con, 7, 14, page_inductance(d.L1PI, true));
-    label(con, 9, 9, " C1  ");
-    component(con, 9, 14,
-              Num(d.XPB) > 0 ? page_capacitance(d.C1PI, true) : page_inductance(d.C1PI, true));
+  for (const PageText& t : network_page_values(d)) {
+    con.color(t.fg, t.bg);
+    con.print_at(t.row, t.col, t.text);
   }
-  label(con, 11, 9, " Zin ");
-  component(con, 11, 14, rf::picture("###.# &###.# &", {d.RSER, std::string(cathode_sign(d)), rf::abs(d.XSER), kOhm}));
-
-  const int vfg = dynamic ? 15 : 14, vbg = dynamic ? 1 : 11;
-  auto item = [&](int row, int label_col, std::string_view text, const std::string& value) {
-    label(con, row, label_col, text);
-    con.color(vfg, vbg);
-    con.print_at(row, label_col + 7, value);
-  };
-  item(13, 9, " 1 QL  ", rf::picture("  ###.#      ", {shown_input_q(d)}));
-  item(15, 9, " 2 FO  ", rf::picture(" ####.## MHZ ", {d.FO}));
-  if (const std::string rfc = rfc_text(d.RFCV, d.XRFC); !rfc.empty()) item(17, 9, " 3 RFC ", rfc);
-  item(19, 9, " 4 RS  ", rf::picture(" ####.# OHMS ", {d.RS}));
-
-  if (Num(d.XC1) != 0) {
-    label(con, 3, 53, " C1  ");
-    component(con, 3, 60,
-              Num(d.XC1) > 0 ? page_capacitance(rf::abs(d.C1O), false) : page_inductance(rf::abs(d.C1O), false));
-  }
-  label(con, 5, 53, " L1  ");
-  component(con, 5, 60, page_inductance(rf::abs(d.L1O), false));
-  label(con, 7, 53, " C2A ");
-  component(con, 7, 60, page_capacitance(rf::abs(d.C2A), false));
-  con.color(11, 1);
-  con.print_at(8, 55, "+");
-  label(con, 9, 53, " C2B ");
-  component(con, 9, 60, page_capacitance(rf::abs(d.C2B), false));
-  label(con, 11, 53, " L2  ");
-  component(con, 11, 60, page_inductance(rf::abs(d.L2O), false));
-
-  item(13, 53, " 5 QL  ", rf::picture("  ###.#      ", {d.QLO}));
-  item(15, 53, " 6 RX  ", rf::picture("#####.# OHMS ", {d.RX}));
-  if (const std::string rfc = rfc_text(d.RFCO, d.XRFCO); !rfc.empty()) item(17, 53, " 7 RFC ", rfc);
-  item(19, 53, " 8 RL  ", rf::picture(" ####.# OHMS ", {d.RLOAD}));
 }
 
 // Items 1 to 4 sit in the left panel, 5 to 8 in the right one. The line
@@ -127,19 +60,6 @@ rf::Single edit_item(rf::Console& con, Design& d, int n) {
   const rf::Single v = con.input_number();
   draw_frame(con);
   return v;
-}
-
-// The networks after the item `item` was typed (0: none since the design).
-// Typing the cathode RFC builds the input with it; a new FO designs the plate
-// RFC afresh, the plate RFC typed is shown as the component it gives, any
-// other item keeps it; a new load derives RX afresh.
-void compute_networks(Design& d, int item, bool input_too) {
-  if (input_too) input_network(d, item == 3 ? CathodeRfc::Typed : CathodeRfc::Kept);
-  const PlateRfc rfc = item == 0   ? PlateRfc::Designed
-                       : item == 2 ? PlateRfc::Redesigned
-                       : item == 7 ? PlateRfc::Typed
-                                   : PlateRfc::Kept;
-  output_network(d, rfc, item == 8 ? Rx::FromLoads : Rx::Kept);
 }
 
 // The values change only through keys, so the loop sleeps until the next one.
@@ -192,7 +112,7 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
         if (editable) {
           const rf::Single v = edit_item(con, d, k - '0');
           (k == '1' ? d.QLI : k == '3' ? d.RFCV : d.RS) = v;
-          compute_networks(d, k - '0', true);
+          networks_after_edit(d, k - '0', true);
         }
         break;
       case '5':
@@ -202,7 +122,7 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
         if (editable) {
           const rf::Single v = edit_item(con, d, k - '0');
           (k == '5' ? d.QLO : k == '6' ? d.RX : k == '7' ? d.RFCO : d.RLOAD) = v;
-          compute_networks(d, k - '0', false);
+          networks_after_edit(d, k - '0', false);
         }
         break;
       default:
@@ -211,37 +131,12 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
   }
 }
 
-std::string with_unit(std::string_view pic, Num v) { return rf::picture(pic, {v}); }
-
 }  // namespace
-
-std::string page_inductance(rf::Single uH, bool leading_blank) {
-  const std::string_view b = leading_blank ? " " : "";
-  if (rf::abs(uH) < 1000) return with_unit(std::string(b) + "#####.### UH ", uH);
-  return with_unit(std::string(b) + "#####.### MH ", Num(uH) / 1000);
-}
-
-std::string page_capacitance(rf::Single pF, bool leading_blank) {
-  const std::string_view b = leading_blank ? " " : "";
-  if (rf::abs(pF) < 100000) return with_unit(std::string(b) + "#####.### PF ", pF);
-  return with_unit(std::string(b) + "#####.### UF ", Num(pF) / 1000000);
-}
-
-std::string rfc_text(rf::Single value, rf::Single X) {
-  const Num v = rf::abs(value);
-  if (Num(X) > 0) {
-    return v < 1000 ? with_unit("#####.### PF ", v) : with_unit("#####.### UF ", v / 1000000);
-  }
-  if (Num(X) < 0) {
-    return v < 1000 ? with_unit("#####.### UH ", v) : with_unit("#####.### MH ", v / 1000);
-  }
-  return {};
-}
 
 Place network_page(rf::Console& con, Design& d, const TubeData& tube) {
   draw_frame(con);
   d.topology = InputTopology::T;
-  if (!d.reanalysed) compute_networks(d, d.edited_item, true);
+  if (!d.reanalysed) networks_after_edit(d, d.edited_item, true);
   return key_loop(con, d, tube);
 }
 

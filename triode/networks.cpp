@@ -69,6 +69,15 @@ void pi_input_capacitors(Design& d, Single QL) {
   d.C2PI = Num(1000000) / rf::abs(d.XPD * d.OMEGA);
 }
 
+void networks_after_edit(Design& d, int item, bool input_too) {
+  if (input_too) input_network(d, item == 3 ? CathodeRfc::Typed : CathodeRfc::Kept);
+  const PlateRfc rfc = item == 0   ? PlateRfc::Designed
+                       : item == 2 ? PlateRfc::Redesigned
+                       : item == 7 ? PlateRfc::Typed
+                                   : PlateRfc::Kept;
+  output_network(d, rfc, item == 8 ? Rx::FromLoads : Rx::Kept);
+}
+
 void output_network(Design& d, PlateRfc rfc, Rx rx) {
   if (Num(d.RLOAD) == 0) d.RLOAD = 50;
   if (Num(d.RX) == 0 || rx == Rx::FromLoads) d.RX = rf::sqrt(d.RL * d.RLOAD);

@@ -20,6 +20,13 @@ enum class PlateRfc { Designed, Redesigned, Typed, Kept };
 enum class Rx { Kept, FromLoads };
 
 void input_network(Design& d, CathodeRfc rfc);
+
+// The networks after the network page's item `item` was typed (0: none since
+// the design), the input too when `input_too`: typing the cathode RFC builds
+// the input with it; a new FO designs the plate RFC afresh, the plate RFC
+// typed is shown as the component it gives, any other item keeps it; a new
+// load derives RX afresh.
+void networks_after_edit(Design& d, int item, bool input_too);
 // RS2 and XS2: the series equivalent of RPAR with XCK and the cathode RFC
 // across it, the load the T input network is built for.
 void t_network_load(Design& d);
