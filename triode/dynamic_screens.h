@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dynamic re-analysis as the network page's D starts it.
 #pragma once
 
