@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "triode/design_values.h"
+#include "triode/design.h"
+#include "triode/dynamic_analysis.h"
+#include "triode/networks.h"
+#include "triode/operating_point.h"
+#include "triode/tube_data.h"
 #include "rf/headless/headless.h"
 #include "rf/model/program.h"
 #include "triode/triode_program.h"
@@ -30,8 +34,8 @@ const triode::TubeData& tube() {
 
 triode::Design dialogue_values(const char* mode) {
   triode::Design d;
-  d.mode = mode;
-  d.class_code = "AB2";
+  d.mode = *triode::mode_named(mode);
+  d.class_code = triode::OperatingClass::AB2;
   d.VDC = 3000;
   d.VBmin = 250;
   d.PO = 800;
@@ -41,12 +45,7 @@ triode::Design dialogue_values(const char* mode) {
   d.CKGT = tube().c_kg;
   d.CPGT = tube().c_pg;
   d.FO = 14.2;
-  d.OMEGA = d.PI * d.FO * 2;
-  d.OMEGA0 = d.OMEGA;
-  d.QLI = 5;
-  d.QLO = 12;
-  d.RS = 50;
-  d.RLOAD = 50;
+  triode::new_design_defaults(d);
   return d;
 }
 
@@ -57,8 +56,8 @@ void BM_DesignComputation(benchmark::State& state) {
   for (auto _ : state) {
     triode::Design d = start;
     triode::operating_point(d, tube());
-    triode::input_network(d);
-    triode::output_network(d);
+    triode::input_network(d, triode::CathodeRfc::Kept);
+    triode::output_network(d, triode::PlateRfc::Designed, triode::Rx::Kept);
     benchmark::DoNotOptimize(d.C1O);
   }
 }
@@ -67,8 +66,8 @@ BENCHMARK(BM_DesignComputation)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)
 // The bias search of class USER with a requested bias.
 void BM_BiasSearch(benchmark::State& state) {
   triode::Design start = dialogue_values("Y");
-  start.class_code = "USER";
-  start.user_choice = "B";
+  start.class_code = triode::OperatingClass::User;
+  start.user_choice = triode::UserGiven::Bias;
   start.VBUSER = 20;
   for (auto _ : state) {
     triode::Design d = start;
@@ -83,15 +82,15 @@ BENCHMARK(BM_BiasSearch)->Unit(benchmark::kMicrosecond);
 void BM_DynamicReanalysis(benchmark::State& state) {
   triode::Design built = dialogue_values("Z");
   triode::operating_point(built, tube());
-  triode::input_network(built);
-  triode::output_network(built);
-  built.dynamic = 1;
+  triode::input_network(built, triode::CathodeRfc::Kept);
+  triode::output_network(built, triode::PlateRfc::Designed, triode::Rx::Kept);
+  built.reanalysed = true;
   built.PO = 480;
   built.FO = 14.35;
-  built.OMEGA = built.PI * built.FO * 2;
+  built.OMEGA = triode::kPI * built.FO * 2;
   for (auto _ : state) {
     triode::Design d = built;
-    triode::operating_point(d, tube());
+    triode::reanalysed_operating_point(d, tube());
     triode::fixed_component_analysis(d);
     benchmark::DoNotOptimize(d.QLO);
   }

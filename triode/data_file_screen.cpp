@@ -1,5 +1,7 @@
+#include "rf/files/files.h"
 #include "rf/files/listing.h"
-#include "triode_program.h"
+#include "triode/triode_program.h"
+#include "triode/tube_data.h"
 
 namespace triode {
 

@@ -1,11 +1,11 @@
-#include "design_dialogue.h"
+#include "triode/design_dialogue.h"
 
 #include <string>
 
-#include "numeric_field.h"
+#include "triode/numeric_field.h"
 #include "rf/model/format.h"
 #include "rf/model/panel.h"
-#include "triode_program.h"
+#include "triode/triode_program.h"
 
 namespace triode {
 
@@ -45,7 +45,7 @@ int choice_key(rf::Console& con, std::string_view keys) {
   }
 }
 
-std::string class_of_operation(rf::Console& con) {
+OperatingClass class_of_operation(rf::Console& con) {
   con.color(1, 1);
   con.cls();
   rf::draw_panel(con, 12, 40, 6, 26, 0, 15, 11);
@@ -68,11 +68,11 @@ std::string class_of_operation(rf::Console& con) {
   con.print_at(16, 32, " Make Selection ");
   credit_line(con);
   switch (choice_key(con, "CB12U")) {
-    case 'C': return "C";
-    case 'B': return "B";
-    case '1': return "AB1";
-    case '2': return "AB2";
-    default: return "USER";
+    case 'C': return OperatingClass::C;
+    case 'B': return OperatingClass::B;
+    case '1': return OperatingClass::AB1;
+    case '2': return OperatingClass::AB2;
+    default: return OperatingClass::User;
   }
 }
 
@@ -86,13 +86,13 @@ void angle_or_bias(rf::Console& con, Design& d) {
   con.color(15, 11);
   con.print_at(13, 32, "ias Voltage");
   if (choice_key(con, "AB") == 'A') {
-    d.user_choice = "A";
+    d.user_choice = UserGiven::Angle;
     question(con, 12, 25, " Enter Conduction Angle (Deg) ");
     con.color(0, 11);
     con.print_at(13, 25, std::string(30, ' '));
-    d.THETA = rf::Num(answer(con, 14, 38)) / d.degrees_per_radian;
+    d.THETA = rf::Num(answer(con, 14, 38)) / kDegreesPerRadian;
   } else {
-    d.user_choice = "B";
+    d.user_choice = UserGiven::Bias;
     question(con, 12, 26, " Enter Cathode Bias (Volts) ");
     con.color(0, 11);
     con.print_at(13, 25, std::string(28, ' '));
@@ -105,10 +105,10 @@ void angle_or_bias(rf::Console& con, Design& d) {
 }  // namespace
 
 void design_dialogue(rf::Console& con, Design& d, const TubeData& tube) {
-  const std::string& mode = d.mode;
-  const bool asks_vbmin = mode == "Z" || mode == "Y" || mode == "WW";
-  const bool asks_ibdc = mode == "WW" || mode == "W";
-  const bool asks_rl = mode != "Z";
+  const Mode mode = d.mode;
+  const bool asks_vbmin = mode != Mode::W;
+  const bool asks_ibdc = mode == Mode::WW || mode == Mode::W;
+  const bool asks_rl = mode != Mode::Z;
 
   d.VDC = 0;
   d.VBmax = 0;
@@ -131,7 +131,7 @@ void design_dialogue(rf::Console& con, Design& d, const TubeData& tube) {
     clear_prompt_area(con);
     d.VBmin = vbmin;
   }
-  if (mode == "Z") {
+  if (mode == Mode::Z) {
     question(con, 12, 29, " PO POWER OUTPUT (Watts) ");
     d.PO = answer(con, 14, 38);
     clear_prompt_area(con);
@@ -143,7 +143,7 @@ void design_dialogue(rf::Console& con, Design& d, const TubeData& tube) {
 
   d.class_code = class_of_operation(con);
   entry_panel(con);
-  if (d.class_code == "USER") angle_or_bias(con, d);
+  if (d.class_code == OperatingClass::User) angle_or_bias(con, d);
 
   clear_prompt_area(con);
   question(con, 12, 27, " NUMBER OF TUBES IN PARALLEL ");
@@ -160,16 +160,11 @@ void design_dialogue(rf::Console& con, Design& d, const TubeData& tube) {
 
   question(con, 12, 34, " Enter FO (MHZ) ");
   d.FO = answer(con, 14, 38);
-  d.OMEGA = rf::Num(d.PI) * d.FO * 2;
-  d.OMEGA0 = d.OMEGA;
-  d.QLI = 5;
-  d.QLO = 12;
-  d.RS = 50;
-  d.RLOAD = 50;
+  new_design_defaults(d);
 
-  if (d.class_code == "USER") {
+  if (d.class_code == OperatingClass::User) {
     con.color(15, 1);
-    con.print_at(18, 22, d.user_choice == "A" ? " Adjusting Bias for Conduction Angle "
+    con.print_at(18, 22, d.user_choice == UserGiven::Angle ? " Adjusting Bias for Conduction Angle "
                                               : " Adjusting Conduction Angle for Bias ");
   }
 }

@@ -1,7 +1,7 @@
 // The questions of a design mode, from the DC plate voltage to the frequency.
 #pragma once
 
-#include "design_values.h"
+#include "triode/design.h"
 #include "rf/model/console.h"
 
 namespace triode {

@@ -1,6 +1,6 @@
-#include "dynamic_analysis.h"
+#include "triode/dynamic_analysis.h"
 
-#include "networks.h"
+#include "triode/networks.h"
 
 namespace triode {
 
@@ -73,14 +73,7 @@ DynamicEnd fixed_component_analysis(Design& d) {
     const Single RIN2 = (rf::sq(XS / R2) + 1) * R2;
     if (within(RIN2, d.RPAR, 0.02)) break;
   }
-  d.XPA = d.RPAR / d.QIP;
-  d.XPB = Num(1) / (Num(1) / d.XPA - Num(1) / d.XCK - Num(1) / d.XRFC);
-  if (Num(d.XPB) > 0) {
-    d.C1PI = Num(1000000) / rf::abs(d.XPB * d.OMEGA);
-  } else if (Num(d.XPB) < 0) {
-    d.C1PI = rf::abs(d.XPB) / d.OMEGA;
-  }
-  d.C2PI = Num(1000000) / rf::abs(d.XPD * d.OMEGA);
+  pi_input_capacitors(d, d.QIP);
   return DynamicEnd::Done;
 }
 

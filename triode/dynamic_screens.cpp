@@ -1,7 +1,9 @@
-#include "design_dialogue.h"
-#include "dynamic_analysis.h"
-#include "numeric_field.h"
-#include "operating_point_screens.h"
+#include "triode/dynamic_screens.h"
+
+#include "triode/design_dialogue.h"
+#include "triode/dynamic_analysis.h"
+#include "triode/numeric_field.h"
+#include "triode/operating_point_screens.h"
 #include "rf/model/panel.h"
 
 namespace triode {
@@ -9,7 +11,7 @@ namespace triode {
 using rf::Num;
 
 ComputeEnd run_dynamic_analysis(rf::Console& con, Design& d, const TubeData& tube) {
-  d.dynamic = 1;
+  d.reanalysed = true;
   // New power and frequency.
   con.color(1, 1);
   con.cls();
@@ -24,7 +26,7 @@ ComputeEnd run_dynamic_analysis(rf::Console& con, Design& d, const TubeData& tub
   con.locate(14, 38);
   con.color(14, 11);
   d.FO = con.input_number();
-  d.OMEGA = Num(d.FO) != 0 ? Single(d.FO * d.PI * 2) : d.OMEGA0;
+  d.OMEGA = Num(d.FO) != 0 ? Single(d.FO * kPI * 2) : d.OMEGA0;
   con.color(3, 3);
   con.cls();
 

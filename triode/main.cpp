@@ -1,6 +1,6 @@
 #include "rf/files/arguments.h"
 #include "rf/terminal/terminal_main.h"
-#include "triode_program.h"
+#include "triode/triode_program.h"
 
 int main(int argc, char** argv) {
   const rf::ProgramAbout about{"triode", "designs grounded-grid triode power amplifiers and their matching networks"};

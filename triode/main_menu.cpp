@@ -1,5 +1,7 @@
+#include <optional>
+
 #include "rf/model/panel.h"
-#include "triode_program.h"
+#include "triode/triode_program.h"
 
 namespace triode {
 
@@ -15,9 +17,7 @@ void menu_line(rf::Console& con, int row, std::string_view key, std::string_view
 }  // namespace
 
 Place main_menu(rf::Console& con, Design& d) {
-  d.PI = 3.1415927;
-  d.degrees_per_radian = rf::Num(180) / d.PI;
-  d.dynamic = 0;
+  d.reanalysed = false;
   d.edited_item = 0;
   d.IG = 0;
   con.set_text_mode();
@@ -36,13 +36,13 @@ Place main_menu(rf::Console& con, Design& d) {
   credit_line(con);
   for (;;) {
     const int k = con.wait_key();
-    const char* mode = k == rf::key::f1   ? "Z"
-                       : k == rf::key::f2 ? "Y"
-                       : k == rf::key::f3 ? "WW"
-                       : k == rf::key::f4 ? "W"
-                                          : nullptr;
+    const std::optional<Mode> mode = k == rf::key::f1   ? Mode::Z
+                                     : k == rf::key::f2 ? Mode::Y
+                                     : k == rf::key::f3 ? Mode::WW
+                                     : k == rf::key::f4 ? std::optional(Mode::W)
+                                                        : std::nullopt;
     if (mode) {
-      d.mode = mode;
+      d.mode = *mode;
       return Place::Dialogue;
     }
     if (k == rf::key::f9) return Place::Quit;

@@ -1,6 +1,9 @@
-#include "network_page.h"
+#include "triode/network_page.h"
 
-#include "report.h"
+#include "triode/networks.h"
+#include "triode/operating_point.h"
+#include "triode/page_texts.h"
+#include "triode/report.h"
 #include "rf/model/format.h"
 #include "rf/model/panel.h"
 #include "rf/files/printer_spool.h"
@@ -10,18 +13,6 @@ namespace triode {
 namespace {
 
 using rf::Num;
-
-constexpr const char* kOhm = "\xEA";
-
-void label(rf::Console& con, int row, int col, std::string_view text) {
-  con.color(0, 7);
-  con.print_at(row, col, text);
-}
-
-void component(rf::Console& con, int row, int col, std::string_view text) {
-  con.color(15, 1);
-  con.print_at(row, col, text);
-}
 
 void draw_frame(rf::Console& con) {
   con.color(1, 1);
@@ -48,68 +39,11 @@ void draw_frame(rf::Console& con) {
   con.print_at(19, 34, " (Q) QUIT    ");
 }
 
-void show_values(rf::Console& con, Design& d) {
-  const bool dynamic = Num(d.dynamic) == 1;
-  const bool t_input = Num(d.topology) == 1;
-  con.color(15, 13);
-  con.print_at(3, 9, " TAB ");
-  label(con, 3, 14, "  Toggle INPUT ");
-  con.color(15, 13);
-  con.print_at(1, 13, t_input ? "  T  INPUT " : "  PI INPUT ");
-  con.color(15, 2);
-  con.print_at(1, 57, " PI OUTPUT ");
-
-  if (t_input) {
-    label(con, 5, 9, " L2  ");
-    component(con, 5, 14, page_inductance(rf::abs(d.L2T), true));
-    label(con, 7, 9, " C1  ");
-    component(con, 7, 14, page_capacitance(rf::abs(d.C1T), true));
-    label(con, 9, 9, " L1  ");
-    component(con, 9, 14, page_inductance(rf::abs(d.L1T), true));
-  } else {
-    label(con, 5, 9, " C2  ");
-    component(con, 5, 14, page_capacitance(rf::abs(d.C2PI), true));
-    label(con, 7, 9, " L1  ");
-    component(con, 7, 14, page_inductance(d.L1PI, true));
-    label(con, 9, 9, " C1  ");
-    component(con, 9, 14,
-              Num(d.XPB) > 0 ? page_capacitance(d.C1PI, true) : page_inductance(d.C1PI, true));
+void show_values(rf::Console& con, const Design& d) {
+  for (const PageText& t : network_page_values(d)) {
+    con.color(t.fg, t.bg);
+    con.print_at(t.row, t.col, t.text);
   }
-  label(con, 11, 9, " Zin ");
-  component(con, 11, 14, rf::picture("###.# &###.# &", {d.RSER, d.JSIGN, rf::abs(d.XSER), kOhm}));
-
-  if (dynamic) d.QLI = t_input ? d.QIT : d.QIP;
-  const int vfg = dynamic ? 15 : 14, vbg = dynamic ? 1 : 11;
-  auto item = [&](int row, int label_col, std::string_view text, const std::string& value) {
-    label(con, row, label_col, text);
-    con.color(vfg, vbg);
-    con.print_at(row, label_col + 7, value);
-  };
-  item(13, 9, " 1 QL  ", rf::picture("  ###.#      ", {d.QLI}));
-  item(15, 9, " 2 FO  ", rf::picture(" ####.## MHZ ", {d.FO}));
-  if (const std::string rfc = rfc_text(d.RFCV, d.XRFC); !rfc.empty()) item(17, 9, " 3 RFC ", rfc);
-  item(19, 9, " 4 RS  ", rf::picture(" ####.# OHMS ", {d.RS}));
-
-  if (Num(d.XC1) != 0) {
-    label(con, 3, 53, " C1  ");
-    component(con, 3, 60,
-              Num(d.XC1) > 0 ? page_capacitance(rf::abs(d.C1O), false) : page_inductance(rf::abs(d.C1O), false));
-  }
-  label(con, 5, 53, " L1  ");
-  component(con, 5, 60, page_inductance(rf::abs(d.L1O), false));
-  label(con, 7, 53, " C2A ");
-  component(con, 7, 60, page_capacitance(rf::abs(d.C2A), false));
-  con.color(11, 1);
-  con.print_at(8, 55, "+");
-  label(con, 9, 53, " C2B ");
-  component(con, 9, 60, page_capacitance(rf::abs(d.C2B), false));
-  label(con, 11, 53, " L2  ");
-  component(con, 11, 60, page_inductance(rf::abs(d.L2O), false));
-
-  item(13, 53, " 5 QL  ", rf::picture("  ###.#      ", {d.QLO}));
-  item(15, 53, " 6 RX  ", rf::picture("#####.# OHMS ", {d.RX}));
-  if (const std::string rfc = rfc_text(d.RFCO, d.XRFCO); !rfc.empty()) item(17, 53, " 7 RFC ", rfc);
-  item(19, 53, " 8 RL  ", rf::picture(" ####.# OHMS ", {d.RLOAD}));
 }
 
 // Items 1 to 4 sit in the left panel, 5 to 8 in the right one. The line
@@ -133,10 +67,10 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
   for (;;) {
     show_values(con, d);
     const int k = con.wait_key();
-    const bool editable = Num(d.dynamic) != 1;
+    const bool editable = !d.reanalysed;
     switch (k) {
       case rf::key::tab:
-        d.topology = Num(d.topology) == 1 ? 2 : 1;
+        d.topology = d.topology == InputTopology::T ? InputTopology::Pi : InputTopology::T;
         break;
       case 'M':
       case 'm':
@@ -163,7 +97,7 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
       case '2':
         if (editable) {
           d.FO = edit_item(con, d, 2);
-          d.OMEGA = Num(d.PI) * d.FO * 2;
+          d.OMEGA = Num(kPI) * d.FO * 2;
           derived_quantities(d, tube);
           return Place::Results;
         }
@@ -174,8 +108,7 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
         if (editable) {
           const rf::Single v = edit_item(con, d, k - '0');
           (k == '1' ? d.QLI : k == '3' ? d.RFCV : d.RS) = v;
-          input_network(d);
-          output_network(d);
+          networks_after_edit(d, k - '0', true);
         }
         break;
       case '5':
@@ -185,7 +118,7 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
         if (editable) {
           const rf::Single v = edit_item(con, d, k - '0');
           (k == '5' ? d.QLO : k == '6' ? d.RX : k == '7' ? d.RFCO : d.RLOAD) = v;
-          output_network(d);
+          networks_after_edit(d, k - '0', false);
         }
         break;
       default:
@@ -194,40 +127,12 @@ Place key_loop(rf::Console& con, Design& d, const TubeData& tube) {
   }
 }
 
-std::string with_unit(std::string_view pic, Num v) { return rf::picture(pic, {v}); }
-
 }  // namespace
-
-std::string page_inductance(rf::Single uH, bool leading_blank) {
-  const std::string_view b = leading_blank ? " " : "";
-  if (rf::abs(uH) < 1000) return with_unit(std::string(b) + "#####.### UH ", uH);
-  return with_unit(std::string(b) + "#####.### MH ", Num(uH) / 1000);
-}
-
-std::string page_capacitance(rf::Single pF, bool leading_blank) {
-  const std::string_view b = leading_blank ? " " : "";
-  if (rf::abs(pF) < 100000) return with_unit(std::string(b) + "#####.### PF ", pF);
-  return with_unit(std::string(b) + "#####.### UF ", Num(pF) / 1000000);
-}
-
-std::string rfc_text(rf::Single value, rf::Single X) {
-  const Num v = rf::abs(value);
-  if (Num(X) > 0) {
-    return v < 1000 ? with_unit("#####.### PF ", v) : with_unit("#####.### UF ", v / 1000000);
-  }
-  if (Num(X) < 0) {
-    return v < 1000 ? with_unit("#####.### UH ", v) : with_unit("#####.### MH ", v / 1000);
-  }
-  return {};
-}
 
 Place network_page(rf::Console& con, Design& d, const TubeData& tube) {
   draw_frame(con);
-  d.topology = 1;
-  if (Num(d.dynamic) != 1) {
-    input_network(d);
-    output_network(d);
-  }
+  d.topology = InputTopology::T;
+  if (!d.reanalysed) networks_after_edit(d, d.edited_item, true);
   return key_loop(con, d, tube);
 }
 

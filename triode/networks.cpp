@@ -1,4 +1,4 @@
-#include "networks.h"
+#include "triode/networks.h"
 
 namespace triode {
 
@@ -24,9 +24,8 @@ void t_network_load(Design& d) {
   d.XS2 = -d.RPAR * d.RS2 * B;
 }
 
-void input_network(Design& d) {
-  const bool rfc_edited = Num(d.edited_item) == 3;
-  if (rfc_edited) d.XRFC = Num(d.RFCV) != 0 ? rfc_reactance(d.RFCV, d.OMEGA) : d.XRFC0;
+void input_network(Design& d, CathodeRfc rfc) {
+  if (rfc == CathodeRfc::Typed) d.XRFC = Num(d.RFCV) != 0 ? rfc_reactance(d.RFCV, d.OMEGA) : d.XRFC0;
   if (Num(d.XRFC) != 0) d.RFCV = rfc_value(d.XRFC, d.OMEGA);
 
   t_network_load(d);
@@ -51,24 +50,37 @@ void input_network(Design& d) {
   d.C1T = Num(1000000) / rf::abs(d.XTC * d.OMEGA);
 
   // PI network.
-  d.XPA = d.RPAR / d.QLI;
-  d.XPB = Num(1) / (Num(1) / d.XPA - Num(1) / d.XCK - Num(1) / d.XRFC);
   const Single RR = d.RPAR / d.RS;
   const Single QQ = rf::sq(d.QLI) + 1;
   d.XPD = rf::sqrt(RR / (QQ - RR)) * d.RS;
   d.XPE = (d.QLI * d.RPAR + d.RPAR * d.RS / d.XPD) / QQ;
+  pi_input_capacitors(d, d.QLI);
+  d.L1PI = d.XPE / d.OMEGA;
+}
+
+void pi_input_capacitors(Design& d, Single QL) {
+  d.XPA = d.RPAR / QL;
+  d.XPB = Num(1) / (Num(1) / d.XPA - Num(1) / d.XCK - Num(1) / d.XRFC);
   if (Num(d.XPB) > 0) {
     d.C1PI = Num(1000000) / rf::abs(d.XPB * d.OMEGA);
   } else if (Num(d.XPB) < 0) {
     d.C1PI = rf::abs(d.XPB) / d.OMEGA;
   }
   d.C2PI = Num(1000000) / rf::abs(d.XPD * d.OMEGA);
-  d.L1PI = d.XPE / d.OMEGA;
 }
 
-void output_network(Design& d) {
+void networks_after_edit(Design& d, int item, bool input_too) {
+  if (input_too) input_network(d, item == 3 ? CathodeRfc::Typed : CathodeRfc::Kept);
+  const PlateRfc rfc = item == 0   ? PlateRfc::Designed
+                       : item == 2 ? PlateRfc::Redesigned
+                       : item == 7 ? PlateRfc::Typed
+                                   : PlateRfc::Kept;
+  output_network(d, rfc, item == 8 ? Rx::FromLoads : Rx::Kept);
+}
+
+void output_network(Design& d, PlateRfc rfc, Rx rx) {
   if (Num(d.RLOAD) == 0) d.RLOAD = 50;
-  if (Num(d.RX) == 0 || Num(d.edited_item) == 8) d.RX = rf::sqrt(d.RL * d.RLOAD);
+  if (Num(d.RX) == 0 || rx == Rx::FromLoads) d.RX = rf::sqrt(d.RL * d.RLOAD);
   // An L section can only step down to the load.
   if (Num(d.RX) > 0 && Num(d.RX) <= d.RLOAD) d.RX = d.RLOAD + 0.000001;
   d.XL2O = rf::sqrt(d.RX / d.RLOAD - 1) * d.RLOAD;
@@ -85,8 +97,7 @@ void output_network(Design& d) {
   d.L1O = rf::abs(d.XL1O / d.OMEGA);
 
   // Plate RFC: designed, restored, typed, or kept.
-  const Num item = d.edited_item;
-  if (item == 0 || item == 2) {
+  if (rfc == PlateRfc::Designed || rfc == PlateRfc::Redesigned) {
     d.RFCO = Num(-2) * d.RL / rf::sqrt(d.QLO - 1) / d.OMEGA;
     d.XRFCO = d.RFCO * d.OMEGA;
   }
@@ -94,11 +105,11 @@ void output_network(Design& d) {
     d.RFCO = d.RFCO0;
     d.XRFCO = rfc_reactance(d.RFCO, d.OMEGA);
   }
-  if (item == 7) {
+  if (rfc == PlateRfc::Typed) {
     d.XRFCO = rfc_reactance(d.RFCO, d.OMEGA);
     d.RFCO = rfc_value(d.XRFCO, d.OMEGA);
   }
-  if (item != 7 && item != 2) {
+  if (rfc == PlateRfc::Designed || rfc == PlateRfc::Kept) {
     d.RFCO0 = d.RFCO;
     d.XRFCO = rfc_reactance(d.RFCO, d.OMEGA);
   }

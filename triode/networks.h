@@ -1,12 +1,49 @@
 // The T and PI input networks and the PI-plus-L output network.
 #pragma once
 
-#include "design_values.h"
+#include "triode/design.h"
 
 namespace triode {
+
+// The cathode RFC the input networks are built with: the one in the design
+// (designed or typed before), or the value just typed in RFCV (0: the
+// designed one).
+enum class CathodeRfc { Kept, Typed };
+
+// The plate RFC: designed for the output Q (and kept as the fallback for a
+// typed 0), designed at a new frequency (the fallback stays), typed in RFCO
+// (0: the fallback) and shown as the component it gives, or kept.
+enum class PlateRfc { Designed, Redesigned, Typed, Kept };
+
+// The output L section's intermediate resistance: as it is (0: sqrt(RL RLOAD)),
+// or derived afresh from RL and RLOAD.
+enum class Rx { Kept, FromLoads };
+
+void input_network(Design& d, CathodeRfc rfc);
+
+// The networks after the network page's item `item` was typed (0: none since
+// the design), the input too when `input_too`: typing the cathode RFC builds
+// the input with it; a new FO designs the plate RFC afresh, the plate RFC
+// typed is shown as the component it gives, any other item keeps it; a new
+// load derives RX afresh.
+void networks_after_edit(Design& d, int item, bool input_too);
+// RS2 and XS2: the series equivalent of RPAR with XCK and the cathode RFC
+// across it, the load the T input network is built for.
+void t_network_load(Design& d);
+void output_network(Design& d, PlateRfc rfc, Rx rx);
 
 // Output C1 from the total plate shunt XC1A, less the tube's plate-to-grid
 // capacitance and the plate RFC.
 void output_c1(Design& d);
+
+// The PI input's capacitors for the loaded Q `QL`, from XPD (the source-side
+// shunt reactance): C1 takes what the cathode's CKGT and RFC leave of
+// RPAR / QL; a negative XPB makes C1 an inductor (uH).
+void pi_input_capacitors(Design& d, Single QL);
+
+// RFC sign rule: negative uH -> negative reactance, positive pF -> positive.
+Single rfc_reactance(Single value, Single OMEGA);
+// Its inverse: reactance -> negative uH or positive pF.
+Single rfc_value(Single X, Single OMEGA);
 
 }  // namespace triode

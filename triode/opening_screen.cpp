@@ -1,5 +1,5 @@
 #include "rf/model/panel.h"
-#include "triode_program.h"
+#include "triode/triode_program.h"
 
 namespace triode {
 

@@ -1,4 +1,4 @@
-#include "operating_point.h"
+#include "triode/operating_point.h"
 
 namespace triode {
 
@@ -7,11 +7,14 @@ using rf::Num;
 namespace {
 
 // Conduction angle each class starts from, in degrees.
-Single starting_angle_degrees(const Design& d) {
-  if (d.class_code == "C") return 165;
-  if (d.class_code == "B") return 180;
-  if (d.class_code == "AB1") return 185;
-  if (d.class_code == "AB2") return 190.35;
+Single starting_angle_degrees(OperatingClass c) {
+  switch (c) {
+    case OperatingClass::C: return 165;
+    case OperatingClass::B: return 180;
+    case OperatingClass::AB1: return 185;
+    case OperatingClass::AB2: return 190.35;
+    case OperatingClass::User: break;
+  }
   return 193.1;
 }
 
@@ -21,26 +24,26 @@ bool covers(const DriveSegment& s, Single IPT, bool last) {
 }
 
 // The plate side of each design mode.
-void plate_computation(Design& d) {
-  if (d.mode == "Z") {
+void plate_computation(Design& d, bool reanalysis) {
+  if (d.mode == Mode::Z) {
     d.VBmax = d.VDC;
     d.VSW = d.VDC - d.VBmin;
     d.RL = rf::sq(d.VSW) / (d.PO * 2);
     d.IPK = d.VSW / d.RL * 2;
-  } else if (d.mode == "Y") {
+  } else if (d.mode == Mode::Y) {
     d.VBmax = d.VDC;
     d.VSW = d.VDC - d.VBmin;
     d.IPK = d.VSW / d.RL * 2;
     d.IBdc = d.IPK / d.KP;
     d.PO = rf::sq(d.VSW) / (d.RL * 2);
-  } else if (d.mode == "WW") {
+  } else if (d.mode == Mode::WW) {
     d.IPK = d.IBdc * d.KP;
     d.VSW = d.IPK * d.RL / 2;
     d.VBmax = d.VBmin + d.VSW;
     d.PO = rf::sq(d.VSW) / (d.RL * 2);
-  } else if (d.mode == "W") {
+  } else if (d.mode == Mode::W) {
     // In the re-analysis the swing and minimum voltage of the design stand.
-    if (Num(d.dynamic) != 1) {
+    if (!reanalysis) {
       d.VBmax = d.VDC;
       d.IPK = d.IBdc * d.KP;
       d.VSW = d.RL * d.IPK / 2;
@@ -52,20 +55,20 @@ void plate_computation(Design& d) {
 
 // The warning for a peak plate current per tube outside the drive model, if any.
 bool range_warning(const Design& d, const TubeData& tube, RangeWarning& w) {
-  if (d.mode == "WW") return false;
+  if (d.mode == Mode::WW) return false;
   const Single lo = tube.segment.front().ipt_low;
   const Single hi = tube.segment.back().ipt_high;
   if (Num(d.IPT) < lo) {
-    if (d.mode == "Z") w = {"PO TOO LOW - ENTER HIGHER POUT", 25, AskedValue::PO};
-    else if (d.mode == "W") w = {" POUT TOO LOW - ENTER HIGHER IB (DC) ", 22, AskedValue::IBdc};
-    else if (d.mode == "Y") w = {" POUT TOO LOW - ENTER LOWER RL ", 25, AskedValue::RL};
+    if (d.mode == Mode::Z) w = {"PO TOO LOW - ENTER HIGHER POUT", 25, AskedValue::PO};
+    else if (d.mode == Mode::W) w = {" POUT TOO LOW - ENTER HIGHER IB (DC) ", 22, AskedValue::IBdc};
+    else if (d.mode == Mode::Y) w = {" POUT TOO LOW - ENTER LOWER RL ", 25, AskedValue::RL};
     else return false;
     return true;
   }
   if (Num(d.IPT) >= hi) {
-    if (d.mode == "Z") w = {"PO TOO HIGH - ENTER LOWER POUT", 25, AskedValue::PO};
-    else if (d.mode == "W") w = {" PDISS TOO HIGH - ENTER LOWER IB (DC) ", 22, AskedValue::IBdc};
-    else if (d.mode == "Y") w = {" PDISS TOO HIGH - ENTER HIGHER RL ", 23, AskedValue::RL};
+    if (d.mode == Mode::Z) w = {"PO TOO HIGH - ENTER LOWER POUT", 25, AskedValue::PO};
+    else if (d.mode == Mode::W) w = {" PDISS TOO HIGH - ENTER LOWER IB (DC) ", 22, AskedValue::IBdc};
+    else if (d.mode == Mode::Y) w = {" PDISS TOO HIGH - ENTER HIGHER RL ", 23, AskedValue::RL};
     else return false;
     return true;
   }
@@ -85,6 +88,8 @@ void drive_segments(Design& d, const TubeData& tube) {
     d.IGPK = A - (A - B) * d.VR + rf::abs(d.VGK * d.IPT / d.VBmin);
   }
 }
+
+void derived(Design& d, bool reanalysis);
 
 }  // namespace
 
@@ -109,17 +114,19 @@ Single grid_current_ratio(Single R) {
   return 20;
 }
 
-OperatingPointResult operating_point(Design& d, const TubeData& tube) {
-  // Step A.
-  if (!(d.class_code == "USER" && d.user_choice == "A")) {
-    d.THETA = starting_angle_degrees(d) / d.degrees_per_radian;
+namespace {
+
+OperatingPointResult compute(Design& d, const TubeData& tube, bool reanalysis) {
+  // The conduction angle the class starts from, unless the user gave it.
+  if (!(d.class_code == OperatingClass::User && d.user_choice == UserGiven::Angle)) {
+    d.THETA = starting_angle_degrees(d.class_code) / kDegreesPerRadian;
   }
-  const bool bias_search = d.class_code == "USER" && d.user_choice == "B";
-  // Step B, repeated by the bias search.
+  const bool bias_search = d.class_code == OperatingClass::User && d.user_choice == UserGiven::Bias;
+  // Plate, drive and bias at that angle, repeated by the bias search.
   for (long step = 0;; ++step) {
     d.CT2 = rf::cos(d.THETA / 2);
-    d.KP = rf::sq(d.PI) / d.THETA;
-    plate_computation(d);
+    d.KP = rf::sq(kPI) / d.THETA;
+    plate_computation(d, reanalysis);
     d.RLD = d.RL;
     d.RX = rf::sqrt(d.RL * 50);
     d.VR = (d.VBmin - tube.vmin_low) / rf::abs(tube.vmin_high - tube.vmin_low);
@@ -137,13 +144,13 @@ OperatingPointResult operating_point(Design& d, const TubeData& tube) {
       return res;
     }
     d.IGPK = d.IGPK * d.NT;
-    if (Num(d.dynamic) != 1) d.VBIAS = d.CT2 * (d.VGK + d.VBmin / tube.mu) + d.VDC / tube.mu;
+    if (!reanalysis) d.VBIAS = d.CT2 * (d.VGK + d.VBmin / tube.mu) + d.VDC / tube.mu;
     if (!bias_search) break;
     const Num D = d.VBIAS - d.VBUSER;
     if (D > 0.05) {
-      d.THETA = d.THETA + Num(0.005) / d.degrees_per_radian;
+      d.THETA = d.THETA + Num(0.005) / kDegreesPerRadian;
     } else if (D < -0.05) {
-      d.THETA = d.THETA - Num(0.006) / d.degrees_per_radian;
+      d.THETA = d.THETA - Num(0.006) / kDegreesPerRadian;
     } else {
       break;
     }
@@ -151,27 +158,27 @@ OperatingPointResult operating_point(Design& d, const TubeData& tube) {
     // degrees give every bias an entered angle can; the search ends when it
     // leaves them, or after as many steps as sweeping them both ways takes
     // (a bias that the angle steps keep jumping across).
-    const Num degrees = Num(d.THETA) * d.degrees_per_radian;
+    const Num degrees = Num(d.THETA) * kDegreesPerRadian;
     if (degrees <= 0 || degrees > kBiasSearchMaxAngle || step + 1 >= kBiasSearchSteps) {
       res.kind = OperatingPointResult::Kind::BiasBoundReached;
       return res;
     }
   }
   d.IKPK = d.IPK + d.IGPK;
-  if (d.mode != "Y") d.IBdc = d.IPK / d.KP;
+  if (d.mode != Mode::Y) d.IBdc = d.IPK / d.KP;
   d.VGPK = rf::abs(d.VGK + d.VBIAS);
   const Single R = rf::abs(d.VBIAS / d.VGPK);
   d.KG = grid_current_ratio(R);
   d.IG = d.IGPK / d.KG;
 
-  derived_quantities(d, tube);
+  derived(d, reanalysis);
   return {};
 }
 
-void derived_quantities(Design& d, const TubeData& /*tube*/) {
+void derived(Design& d, bool reanalysis) {
   if (Num(d.FO) == 0) {
     d.OMEGA = d.OMEGA0;
-    d.FO = d.OMEGA / (d.PI * 2);
+    d.FO = d.OMEGA / (kPI * 2);
   }
   d.RL = (d.VSW + d.VGPK) / d.IPK * 2;
   d.ZG = d.VGPK / d.IGPK * 2;
@@ -195,7 +202,8 @@ void derived_quantities(Design& d, const TubeData& /*tube*/) {
     d.RSER = d.RPAR / (rf::sq(d.RPAR / d.XCK) + 1);
     d.XSER = -d.RPAR * d.RSER / d.XCK;
   }
-  if (Num(d.dynamic) != 1) {
+  // The built amplifier keeps its cathode RFC.
+  if (!reanalysis) {
     if (!capacitance_dominates) {
       d.XRFC = -Num(d.XCK);
     } else if (Num(d.XCK) != d.XPAR) {
@@ -214,5 +222,13 @@ void derived_quantities(Design& d, const TubeData& /*tube*/) {
   d.GAIN = Num(10) * rf::log(d.PL / d.PIN) / rf::log(10);
   d.EFF = d.PO / d.PDC;
 }
+
+}  // namespace
+
+OperatingPointResult operating_point(Design& d, const TubeData& tube) { return compute(d, tube, false); }
+
+OperatingPointResult reanalysed_operating_point(Design& d, const TubeData& tube) { return compute(d, tube, true); }
+
+void derived_quantities(Design& d, const TubeData& /*tube*/) { derived(d, false); }
 
 }  // namespace triode

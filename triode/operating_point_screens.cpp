@@ -1,6 +1,6 @@
-#include "operating_point_screens.h"
+#include "triode/operating_point_screens.h"
 
-#include "numeric_field.h"
+#include "triode/numeric_field.h"
 #include "rf/model/panel.h"
 
 namespace triode {
@@ -48,7 +48,7 @@ void show_bound_reached(rf::Console& con, const std::string& reason) {
 
 ComputeEnd run_operating_point(rf::Console& con, Design& d, const TubeData& tube) {
   for (;;) {
-    const OperatingPointResult r = operating_point(d, tube);
+    const OperatingPointResult r = d.reanalysed ? reanalysed_operating_point(d, tube) : operating_point(d, tube);
     switch (r.kind) {
       case OperatingPointResult::Kind::Done:
         return ComputeEnd::Completed;

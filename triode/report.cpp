@@ -1,10 +1,10 @@
-#include "report.h"
+#include "triode/report.h"
 
 #include <initializer_list>
 #include <string>
 
 #include "rf/model/format.h"
-#include "triode_program.h"
+#include "triode/triode_program.h"
 
 namespace triode {
 
@@ -63,7 +63,7 @@ void print_report(rf::Console& con, const Design& d, const TubeData& tube) {
   r.at(10, "  Kevox  Version 2.0");
   r.at(10, "      For Grounded Grid Operation");
   r.line();
-  r.pic("          (#) & Biased & & ####.# Mhz", {d.NT, d.class_code, tube.tube_name, "@", d.FO});
+  r.pic("          (#) & Biased & & ####.# Mhz", {d.NT, std::string(class_name(d.class_code)), tube.tube_name, "@", d.FO});
   r.pic("          Rated for & ", {tube.rating});
   r.line();
   r.pic("          DC Plate Volts     = #####.#   Volts    ##### Volts Max", {d.VDC, tube.vdc_max});
@@ -79,7 +79,7 @@ void print_report(rf::Console& con, const Design& d, const TubeData& tube) {
   r.pic("          Plate Dissipation  = #####.#   Watts    ##### Watts Max", {d.PD, Num(tube.pd_max) * nt});
   r.pic("          Grid Dissipation   = #####.#   Watts    ##### Watts Max", {d.PG, Num(tube.pg_max) * nt});
   r.pic("          Cathode Bias       =   ###.#   Volts", {d.VBIAS});
-  r.pic("          Conduction Angle   = #####.#   Degrees", {Num(d.THETA) * d.degrees_per_radian});
+  r.pic("          Conduction Angle   = #####.#   Degrees", {Num(d.THETA) * kDegreesPerRadian});
   r.pic("          Peak Grid Voltage  =  ####.#   Volts", {d.VGK});
   r.pic("          Zin @ Cathode      = #####.#   Ohms", {d.ZIN});
   r.pic("          Pin Drive  (PEP)   = #####.#   Watts", {d.PIN});
@@ -92,7 +92,7 @@ void print_report(rf::Console& con, const Design& d, const TubeData& tube) {
   r.pic("          Plate to Grid Cap  = #####.##  PF", {d.CPGT});
   r.line();
 
-  const bool t_input = Num(d.topology) == 1;
+  const bool t_input = d.topology == InputTopology::T;
   if (t_input) {
     r.at(14, "T MATCH INPUT");
   } else {
@@ -111,8 +111,8 @@ void print_report(rf::Console& con, const Design& d, const TubeData& tube) {
     r.line(capacitor("C2 ", d.C2PI, 100000));
   }
   r.rfc(d.RFCV, d.XRFC);
-  r.pic("          Zin =   ###.# &###.# &", {d.RSER, d.JSIGN, rf::abs(d.XSER), kOhm});
-  r.pic("          QL  =   ###.#      ", {d.QLI});
+  r.pic("          Zin =   ###.# &###.# &", {d.RSER, std::string(cathode_sign(d)), rf::abs(d.XSER), kOhm});
+  r.pic("          QL  =   ###.#      ", {shown_input_q(d)});
   r.line();
   r.at(15, "PI MATCH OUTPUT");
   r.line();

@@ -1,7 +1,7 @@
 // The printed report of a design.
 #pragma once
 
-#include "design_values.h"
+#include "triode/design.h"
 #include "rf/model/console.h"
 
 namespace triode {

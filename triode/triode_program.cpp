@@ -1,9 +1,11 @@
-#include "triode_program.h"
+#include "triode/triode_program.h"
 
-#include "design_dialogue.h"
-#include "network_page.h"
-#include "numeric_field.h"
-#include "results_page.h"
+#include "triode/design_dialogue.h"
+#include "triode/dynamic_screens.h"
+#include "triode/network_page.h"
+#include "triode/numeric_field.h"
+#include "triode/results_page.h"
+#include "rf/model/panel.h"
 #include "rf/model/places.h"
 #include "rf/model/program.h"
 
@@ -39,7 +41,7 @@ Place go(rf::Console& con, ProgramState& s, Place place) {
     case Place::NetworkRestored:
       return restored_network_page(con, s.d, s.tube);
     case Place::Dynamic:
-      s.d.dynamic = 1;
+      s.d.reanalysed = true;
       return run_dynamic_analysis(con, s.d, s.tube) == ComputeEnd::Completed ? Place::Results
                                                                               : Place::Menu;
     case Place::Quit:

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "design_values.h"
+#include "triode/design.h"
 #include "rf/model/console.h"
 
 void triode_main(rf::Console& con);

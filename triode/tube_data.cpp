@@ -1,4 +1,4 @@
-#include "tube_data.h"
+#include "triode/tube_data.h"
 
 
 #include "rf/files/files.h"

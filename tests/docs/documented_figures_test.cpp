@@ -16,7 +16,12 @@
 #include <vector>
 
 #include "atten/attenuator.h"
-#include "triode/design_values.h"
+#include "triode/design.h"
+#include "triode/dynamic_analysis.h"
+#include "triode/dynamic_screens.h"
+#include "triode/networks.h"
+#include "triode/operating_point.h"
+#include "triode/tube_data.h"
 #include "wideband/entries.h"
 #include "wideband/realisation.h"
 #include "wideband/ripple.h"
@@ -87,7 +92,7 @@ triode::TubeData sample_tube(const std::string& name) {
 // results page and the network page.
 triode::Design designed(const TubeExample& ex, const triode::TubeData& tube) {
   triode::Design d;
-  d.mode = kModeOfKey.at(ex.key);
+  d.mode = *triode::mode_named(kModeOfKey.at(ex.key));
   std::string order;
   std::smatch m;
   const std::regex answer(R"(^(\w+) ([0-9.]+)(, |$))");
@@ -106,22 +111,17 @@ triode::Design designed(const TubeExample& ex, const triode::TubeData& tube) {
     else if (name == "RL") d.RL = v;
     else if (name == "FO") d.FO = v;
     else if (name == "tubes") d.NT = v;
-    else if (name == "class" && m[2] == "2") d.class_code = "AB2";  // key 2 of the class screen
+    else if (name == "class" && m[2] == "2") d.class_code = triode::OperatingClass::AB2;  // key 2 of the class screen
     else ADD_FAILURE() << "unknown answer '" << m[0] << "'";
   }
-  EXPECT_EQ(order, kDialogueOrder.at(d.mode)) << "answers out of the dialogue's order";
+  EXPECT_EQ(order, kDialogueOrder.at(std::string(triode::mode_name(d.mode)))) << "answers out of the dialogue's order";
   d.CKGT = rf::Num(tube.c_kg) * d.NT;
   d.CPGT = rf::Num(tube.c_pg) * d.NT;
-  d.OMEGA = rf::Num(d.PI) * d.FO * 2;
-  d.OMEGA0 = d.OMEGA;
-  d.QLI = 5;
-  d.QLO = 12;
-  d.RS = 50;
-  d.RLOAD = 50;
+  triode::new_design_defaults(d);
   EXPECT_EQ(triode::operating_point(d, tube).kind, triode::OperatingPointResult::Kind::Done)
       << "the example does not reach the results page";
-  triode::input_network(d);
-  triode::output_network(d);
+  triode::input_network(d, triode::CathodeRfc::Kept);
+  triode::output_network(d, triode::PlateRfc::Designed, triode::Rx::Kept);
   return d;
 }
 
@@ -197,11 +197,11 @@ TEST(DocumentedFigures, DynamicReanalysisExample) {
   triode::Design d = designed(*first, tube);
   expect_figure(d.QLO.dvalue(), q_before, "designed output Q");
   // As the re-analysis screens set it up.
-  d.dynamic = 1;
+  d.reanalysed = true;
   d.PO = std::stod(po);
   d.FO = std::stod(fo);
-  d.OMEGA = rf::Single(d.FO * d.PI * 2);
-  ASSERT_EQ(triode::operating_point(d, tube).kind, triode::OperatingPointResult::Kind::Done);
+  d.OMEGA = rf::Single(d.FO * triode::kPI * 2);
+  ASSERT_EQ(triode::reanalysed_operating_point(d, tube).kind, triode::OperatingPointResult::Kind::Done);
   ASSERT_EQ(triode::fixed_component_analysis(d), triode::DynamicEnd::Done);
   expect_figure(d.QLO.dvalue(), q_after, "output Q found");
 }

@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "triode/design_values.h"
+#include "triode/design.h"
+#include "triode/dynamic_analysis.h"
+#include "triode/networks.h"
+#include "triode/operating_point.h"
+#include "triode/tube_data.h"
 #include "rf/model/numeric.h"
 
 namespace {
@@ -18,8 +22,8 @@ std::string scratch_path() {
 
 void design_with(const triode::TubeData& t) {
   triode::Design d;
-  d.mode = "Z";
-  d.class_code = "AB2";
+  d.mode = triode::Mode::Z;
+  d.class_code = triode::OperatingClass::AB2;
   d.VDC = 3000;
   d.VBmin = 250;
   d.PO = 800;
@@ -27,18 +31,13 @@ void design_with(const triode::TubeData& t) {
   d.CKGT = t.c_kg;
   d.CPGT = t.c_pg;
   d.FO = 14.2;
-  d.OMEGA = d.PI * d.FO * 2;
-  d.OMEGA0 = d.OMEGA;
-  d.QLI = 5;
-  d.QLO = 12;
-  d.RS = 50;
-  d.RLOAD = 50;
+  triode::new_design_defaults(d);
   if (triode::operating_point(d, t).kind != triode::OperatingPointResult::Kind::Done) return;
-  triode::input_network(d);
-  triode::output_network(d);
-  d.dynamic = 1;
+  triode::input_network(d, triode::CathodeRfc::Kept);
+  triode::output_network(d, triode::PlateRfc::Designed, triode::Rx::Kept);
+  d.reanalysed = true;
   d.PO = 500;
-  if (triode::operating_point(d, t).kind != triode::OperatingPointResult::Kind::Done) return;
+  if (triode::reanalysed_operating_point(d, t).kind != triode::OperatingPointResult::Kind::Done) return;
   triode::fixed_component_analysis(d);
 }
 

@@ -5,7 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "triode/design_values.h"
+#include "triode/design.h"
+#include "triode/dynamic_analysis.h"
+#include "triode/dynamic_screens.h"
+#include "triode/networks.h"
+#include "triode/operating_point.h"
+#include "triode/tube_data.h"
 
 namespace triode::testing {
 
@@ -42,8 +47,8 @@ inline TubeData linear_tube() {
 // The values the design dialogue leaves for a mode, as the main menu resets them.
 inline Design dialogue(const std::string& mode, const std::string& class_code = "AB2") {
   Design d;
-  d.mode = mode;
-  d.class_code = class_code;
+  d.mode = *mode_named(mode);
+  d.class_code = *class_named(class_code);
   d.VDC = 3000;
   d.VBmin = 200;
   d.PO = 1000;
@@ -51,12 +56,7 @@ inline Design dialogue(const std::string& mode, const std::string& class_code = 
   d.RL = 3000;
   d.NT = 1;
   d.FO = 14.2;
-  d.OMEGA = d.PI * d.FO * 2;
-  d.OMEGA0 = d.OMEGA;
-  d.QLI = 5;
-  d.QLO = 12;
-  d.RS = 50;
-  d.RLOAD = 50;
+  new_design_defaults(d);
   return d;
 }
 

@@ -148,9 +148,7 @@ struct Dialogue {
   triode::TubeData tube;
   Dialogue(const char* m, const Keys& keys) {
     for (int k : keys) b.push_key(k);
-    d.mode = m;
-    d.PI = 3.1415927;
-    d.degrees_per_radian = rf::Num(180) / d.PI;
+    d.mode = *triode::mode_named(m);
     tube.c_kg = 20;
     tube.c_pg = 10;
     tube.vdc_max = 3000;
@@ -195,12 +193,12 @@ TEST(TriodeDialogue, EachModeSetsItsValues) {
     EXPECT_EQ(t.d.PO.value(), c.PO);
     EXPECT_EQ(t.d.IBdc.value(), c.IBdc);
     EXPECT_EQ(t.d.RL.value(), c.RL);
-    EXPECT_EQ(t.d.class_code, "B");
+    EXPECT_EQ(triode::class_name(t.d.class_code), "B");
     EXPECT_EQ(t.d.NT.value(), 1.0f);
     EXPECT_EQ(t.d.CKGT.value(), 20.0f);
     EXPECT_EQ(t.d.CPGT.value(), 10.0f);
     EXPECT_EQ(t.d.FO.value(), 14.0f);
-    EXPECT_EQ(t.d.OMEGA.value(), rf::Single(rf::Num(t.d.PI) * 14 * 2).value());
+    EXPECT_EQ(t.d.OMEGA.value(), rf::Single(rf::Num(triode::kPI) * 14 * 2).value());
     EXPECT_EQ(t.d.OMEGA0.value(), t.d.OMEGA.value());
     EXPECT_EQ(t.d.QLI.value(), 5.0f);
     EXPECT_EQ(t.d.QLO.value(), 12.0f);
@@ -229,7 +227,7 @@ TEST(TriodeDialogue, ClassKeysAndFractionalTubes) {
   };
   for (const Case& c : cases) {
     Dialogue t("W", w_dialogue(c.keys));
-    EXPECT_EQ(t.d.class_code, c.class_code);
+    EXPECT_EQ(triode::class_name(t.d.class_code), c.class_code);
     EXPECT_EQ(t.d.NT.value(), 1.5f);
     EXPECT_EQ(t.d.CKGT.value(), 30.0f);
     EXPECT_EQ(t.d.CPGT.value(), 15.0f);
@@ -238,13 +236,13 @@ TEST(TriodeDialogue, ClassKeysAndFractionalTubes) {
 
 TEST(TriodeDialogue, UserClassAngleOrBias) {
   Dialogue angle("W", w_dialogue(Keys{'u', 'x', 'a', '1', '8', '0', enter}));
-  EXPECT_EQ(angle.d.class_code, "USER");
-  EXPECT_EQ(angle.d.user_choice, "A");
-  EXPECT_EQ(angle.d.THETA.value(), angle.d.PI.value());
+  EXPECT_EQ(triode::class_name(angle.d.class_code), "USER");
+  EXPECT_EQ(angle.d.user_choice, triode::UserGiven::Angle);
+  EXPECT_EQ(angle.d.THETA.value(), triode::kPI.value());
   expect_cells(angle.con.screen(), 18, 22, " Adjusting Bias for Conduction Angle ", 15, 1);
 
   Dialogue bias("W", w_dialogue(Keys{'U', 'B', '-', '4', '5', enter}));
-  EXPECT_EQ(bias.d.user_choice, "B");
+  EXPECT_EQ(bias.d.user_choice, triode::UserGiven::Bias);
   EXPECT_EQ(bias.d.VBUSER.value(), -45.0f);
   expect_cells(bias.con.screen(), 18, 22, " Adjusting Conduction Angle for Bias ", 15, 1);
 

@@ -1,4 +1,5 @@
 #include "triode/dynamic_analysis.h"
+#include "triode/dynamic_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,18 @@ Design designed(const TubeData& t, const std::string& mode) {
   Design d = dialogue(mode);
   set_capacitances(d, t);
   EXPECT_EQ(operating_point(d, t).kind, OperatingPointResult::Kind::Done);
-  input_network(d);
-  output_network(d);
+  input_network(d, CathodeRfc::Kept);
+  output_network(d, PlateRfc::Designed, Rx::Kept);
   return d;
 }
 
 // The re-analysis without its screen: new PO and FO, operating point, searches.
 DynamicEnd reanalyse(Design& d, const TubeData& t, double PO, double FO) {
-  d.dynamic = 1;
+  d.reanalysed = true;
   d.PO = PO;
   d.FO = FO;
-  d.OMEGA = FO != 0 ? Single(d.FO * d.PI * 2) : d.OMEGA0;
-  EXPECT_EQ(operating_point(d, t).kind, OperatingPointResult::Kind::Done);
+  d.OMEGA = FO != 0 ? Single(d.FO * kPI * 2) : d.OMEGA0;
+  EXPECT_EQ(reanalysed_operating_point(d, t).kind, OperatingPointResult::Kind::Done);
   return fixed_component_analysis(d);
 }
 
@@ -110,15 +111,15 @@ TEST(Dynamic, SearchesThatCannotMatchStopAtTheBound) {
 TEST(Dynamic, RequestedBiasIsAlreadyMetSoTheAngleStartsAgain) {
   const TubeData t = linear_tube();
   Design d = dialogue("Z", "USER");
-  d.user_choice = "B";
+  d.user_choice = UserGiven::Bias;
   d.VBUSER = 28;
   set_capacitances(d, t);
   ASSERT_EQ(operating_point(d, t).kind, OperatingPointResult::Kind::Done);
-  ASSERT_NE(d.THETA.dvalue() * d.degrees_per_radian.dvalue(), 193.1);
-  input_network(d);
-  output_network(d);
+  ASSERT_NE(d.THETA.dvalue() * kDegreesPerRadian.dvalue(), 193.1);
+  input_network(d, CathodeRfc::Kept);
+  output_network(d, PlateRfc::Designed, Rx::Kept);
   ASSERT_EQ(reanalyse(d, t, 700, 0), DynamicEnd::Done);
-  EXPECT_NEAR(d.THETA.dvalue() * d.degrees_per_radian.dvalue(), 193.1, 1e-4);
+  EXPECT_NEAR(d.THETA.dvalue() * kDegreesPerRadian.dvalue(), 193.1, 1e-4);
 }
 
 // A high cathode resistance against RS (the 811A at a low power): the input
@@ -136,15 +137,14 @@ TEST(Dynamic, InputSearchStartsWhereTheCathodeAllowsIt) {
         d.VBmin = 200;
         d.PO = 40;
         d.FO = FO;
-        d.OMEGA = d.PI * d.FO * 2;
-        d.OMEGA0 = d.OMEGA;
+        new_design_defaults(d);
         set_capacitances(d, t);
         if (operating_point(d, t).kind != OperatingPointResult::Kind::Done) continue;
-        input_network(d);
-        output_network(d);
-        d.dynamic = 1;
+        input_network(d, CathodeRfc::Kept);
+        output_network(d, PlateRfc::Designed, Rx::Kept);
+        d.reanalysed = true;
         d.PO = d.PO * share;
-        if (operating_point(d, t).kind != OperatingPointResult::Kind::Done) continue;
+        if (reanalysed_operating_point(d, t).kind != OperatingPointResult::Kind::Done) continue;
         ++reanalysed;
         DynamicEnd end = DynamicEnd::Done;
         ASSERT_NO_THROW(end = fixed_component_analysis(d));
@@ -168,12 +168,11 @@ TEST(DynamicScreens, HighCathodeResistanceEndsOnResultsOrWarning) {
   d.VBmin = 200;
   d.PO = 40;
   d.FO = 1.8;
-  d.OMEGA = d.PI * d.FO * 2;
-  d.OMEGA0 = d.OMEGA;
+  new_design_defaults(d);
   set_capacitances(d, t);
   ASSERT_EQ(operating_point(d, t).kind, OperatingPointResult::Kind::Done);
-  input_network(d);
-  output_network(d);
+  input_network(d, CathodeRfc::Kept);
+  output_network(d, PlateRfc::Designed, Rx::Kept);
   rf::HeadlessBackend b({"30", rf::key::enter, "1.8", rf::key::enter, rf::key::enter});
   rf::Console con(b);
   ComputeEnd end = ComputeEnd::Completed;
@@ -191,7 +190,7 @@ TEST(DynamicScreens, NewPowerAndFrequencyThenResults) {
   rf::HeadlessBackend b({"600", rf::key::enter, "14.4", rf::key::enter});
   rf::Console con(b);
   EXPECT_EQ(run_dynamic_analysis(con, d, t), ComputeEnd::Completed);
-  EXPECT_EQ(d.dynamic.value(), 1);
+  EXPECT_TRUE(d.reanalysed);
   EXPECT_FLOAT_EQ(d.PO.value(), 600);
   EXPECT_FLOAT_EQ(d.FO.value(), 14.4f);
   EXPECT_EQ(con.screen().row_text(12).substr(34, 7), "WORKING");
@@ -202,7 +201,7 @@ TEST(DynamicScreens, ZeroFrequencyKeepsTheDialogueFrequency) {
   Design d = designed(t, "Z");
   // Item 2 of the network page moved the frequency; 0 goes back to the dialogue's.
   d.FO = 21.2;
-  d.OMEGA = d.PI * d.FO * 2;
+  d.OMEGA = kPI * d.FO * 2;
   rf::HeadlessBackend b({"900", rf::key::enter, "0", rf::key::enter});
   rf::Console con(b);
   EXPECT_EQ(run_dynamic_analysis(con, d, t), ComputeEnd::Completed);

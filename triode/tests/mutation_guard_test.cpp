@@ -17,7 +17,7 @@ using testing::sample_tube;
 using testing::set_capacitances;
 using Kind = OperatingPointResult::Kind;
 
-double deg(const Design& d) { return d.THETA.dvalue() * d.degrees_per_radian.dvalue(); }
+double deg(const Design& d) { return d.THETA.dvalue() * kDegreesPerRadian.dvalue(); }
 
 // Mode WW gives no range warning, so only the last segment's closed top end
 // keeps a current there inside the model.
@@ -32,7 +32,7 @@ TEST(OperatingPointEdges, TopOfTheLastSegmentIsInTheModel) {
     SCOPED_TRACE(c.tube ? c.tube : "linear");
     Design d = dialogue("WW", "B");  // class B: KP = pi, so IPK = IBdc * pi
     d.VBmin = c.VBmin;
-    d.IBdc = Single((top + 0.0004) / d.PI.dvalue());
+    d.IBdc = Single((top + 0.0004) / kPI.dvalue());
     set_capacitances(d, t);
     ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
     ASSERT_FLOAT_EQ(d.IPT.value(), static_cast<float>(top));
@@ -48,8 +48,8 @@ TEST(OperatingPointEdges, BiasSearchStepsOfFiveAndSixThousandths) {
   const TubeData t = linear_tube();
   auto bias_at = [&](double degrees) {
     Design d = dialogue("Y", "USER");
-    d.user_choice = "A";
-    d.THETA = degrees / d.degrees_per_radian.dvalue();
+    d.user_choice = UserGiven::Angle;
+    d.THETA = degrees / kDegreesPerRadian.dvalue();
     set_capacitances(d, t);
     EXPECT_EQ(operating_point(d, t).kind, Kind::Done) << degrees;
     return d.VBIAS.dvalue();
@@ -59,7 +59,7 @@ TEST(OperatingPointEdges, BiasSearchStepsOfFiveAndSixThousandths) {
   for (double offset : {0.07, 0.13, 0.21, 0.3, -0.07, -0.13, -0.21, -0.3}) {
     const double wanted = start + offset;
     Design d = dialogue("Y", "USER");
-    d.user_choice = "B";
+    d.user_choice = UserGiven::Bias;
     d.VBUSER = wanted;
     set_capacitances(d, t);
     ASSERT_EQ(operating_point(d, t).kind, Kind::Done) << offset;

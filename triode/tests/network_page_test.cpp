@@ -29,7 +29,7 @@ struct DynamicPage {
   bool script_ended = false;
 
   DynamicPage() {
-    d.dynamic = 1;
+    d.reanalysed = true;
     d.QIT = 4.5;
     d.QIP = 6.25;
     d.QLI = 5;
@@ -41,7 +41,6 @@ struct DynamicPage {
     d.XPB = -3;      // C1 of the PI input is an inductor
     d.C1PI = 2.25;
     d.RSER = 88.7;
-    d.JSIGN = "-J";
     d.XSER = -14.2;
     d.FO = 14.2;
     d.RFCV = 999;
@@ -141,7 +140,7 @@ TEST(TriodeNetworkPage, TNetworkAndOutputValues) {
                        {19, 53, " 8 RL  ", 0, 7},
                        {19, 60, "   50.0 OHMS ", 15, 1},
                    });
-  EXPECT_EQ(p.d.QLI.value(), 4.5f);
+  EXPECT_EQ(triode::shown_input_q(p.d).value(), 4.5f);
 }
 
 TEST(TriodeNetworkPage, PiNetworkAfterTab) {
@@ -157,8 +156,8 @@ TEST(TriodeNetworkPage, PiNetworkAfterTab) {
                        {9, 14, "     2.250 UH ", 15, 1},
                        {13, 16, "    6.3      ", 15, 1},
                    });
-  EXPECT_EQ(p.d.QLI.value(), 6.25f);
-  EXPECT_EQ(p.d.topology.value(), 2.0f);
+  EXPECT_EQ(triode::shown_input_q(p.d).value(), 6.25f);
+  EXPECT_EQ(p.d.topology, triode::InputTopology::Pi);
 
   // TAB twice shows the T network again with the same values.
   DynamicPage once, twice;
@@ -194,7 +193,7 @@ TEST(TriodeNetworkPage, DynamicStateIgnoresEditsAndD) {
   const triode::Design before = p.d;
   p.run({'1', '5', 'D', 'd', '2', '8', 'x'});
   EXPECT_TRUE(p.script_ended);
-  EXPECT_EQ(p.d.edited_item.value(), before.edited_item.value());
+  EXPECT_EQ(p.d.edited_item, before.edited_item);
   EXPECT_EQ(p.d.FO.value(), before.FO.value());
   EXPECT_EQ(p.b.keys_left(), 0u);
   // "P" still prints in the dynamic state.

@@ -26,12 +26,11 @@ Design designed(const std::string& mode = "Z", double FO = 14.2) {
   const TubeData t = linear_tube();
   Design d = dialogue(mode);
   d.FO = FO;
-  d.OMEGA = d.PI * d.FO * 2;
-  d.OMEGA0 = d.OMEGA;
+  new_design_defaults(d);
   set_capacitances(d, t);
   EXPECT_EQ(operating_point(d, t).kind, OperatingPointResult::Kind::Done);
-  input_network(d);
-  output_network(d);
+  input_network(d, CathodeRfc::Kept);
+  output_network(d, PlateRfc::Designed, Rx::Kept);
   return d;
 }
 
@@ -48,8 +47,7 @@ TEST(Networks, PlateRfcFromTheDesignFormula) {
   Design d = designed();
   d.RL = 2000;
   d.QLO = 12;
-  d.edited_item = 0;
-  output_network(d);
+  output_network(d, PlateRfc::Designed, Rx::Kept);
   EXPECT_FLOAT_EQ(d.RFCO.value(),
                   static_cast<float>(-2 * 2000 / std::sqrt(11.0) / d.OMEGA.dvalue()));
   EXPECT_FLOAT_EQ(d.XRFCO.value(), d.RFCO.value() * d.OMEGA.value());
@@ -59,18 +57,15 @@ TEST(Networks, PlateRfcFromTheDesignFormula) {
 TEST(Networks, TypedPlateRfcStaysForLaterEditsAndZeroRestoresIt) {
   Design d = designed();
   const Single designed_rfc = d.RFCO;
-  d.edited_item = 7;
   d.RFCO = 47;  // a 47 pF capacitor
-  output_network(d);
+  output_network(d, PlateRfc::Typed, Rx::Kept);
   EXPECT_FLOAT_EQ(d.RFCO.value(), 47);
   EXPECT_GT(d.XRFCO.value(), 0);
-  d.edited_item = 5;
   d.QLO = 10;
-  output_network(d);
+  output_network(d, PlateRfc::Kept, Rx::Kept);
   EXPECT_FLOAT_EQ(d.RFCO.value(), 47);
-  d.edited_item = 7;
   d.RFCO = 0;
-  output_network(d);
+  output_network(d, PlateRfc::Typed, Rx::Kept);
   EXPECT_FLOAT_EQ(d.RFCO.value(), 47);  // the saved value is the last one in force
   EXPECT_NE(designed_rfc.value(), 47);
 }
@@ -83,8 +78,7 @@ TEST(Networks, RxAtOrBelowTheLoadIsRaisedJustAboveIt) {
     Design d = designed();
     d.RLOAD = c.RLOAD;
     d.RX = c.RX;
-    d.edited_item = 6;
-    output_network(d);
+    output_network(d, PlateRfc::Kept, Rx::Kept);
     EXPECT_EQ(d.RX.value(), Single(c.RLOAD + 0.000001).value()) << c.RLOAD << " " << c.RX;
     EXPECT_LT(d.XL2O.dvalue(), 0.01 * c.RLOAD);
     // Either no shunt capacitor at all or one of very high reactance.
@@ -97,20 +91,18 @@ TEST(Networks, ZeroEntriesSelectTheDefaults) {
   const Design ref = d;
   d.QLI = 0;
   d.RS = 0;
-  d.edited_item = 1;
-  input_network(d);
+  input_network(d, CathodeRfc::Kept);
   EXPECT_FLOAT_EQ(d.QLI.value(), 5);
   EXPECT_FLOAT_EQ(d.RS.value(), 50);
   EXPECT_FLOAT_EQ(d.L1T.value(), ref.L1T.value());
   d.QLO = 0;
   d.RLOAD = 0;
-  d.edited_item = 5;
-  output_network(d);
+  output_network(d, PlateRfc::Kept, Rx::Kept);
   EXPECT_FLOAT_EQ(d.QLO.value(), 12);
   EXPECT_FLOAT_EQ(d.RLOAD.value(), 50);
   EXPECT_FLOAT_EQ(d.L1O.value(), ref.L1O.value());
   d.RX = 0;
-  output_network(d);
+  output_network(d, PlateRfc::Designed, Rx::Kept);
   EXPECT_FLOAT_EQ(d.RX.value(), static_cast<float>(std::sqrt(d.RL.dvalue() * 50)));
 }
 
@@ -125,18 +117,17 @@ TEST(Networks, DesignedCathodeRfcCancelsTheCathodeCapacitance) {
 TEST(Networks, TypedCathodeRfc) {
   Design d = designed();
   const Single designed_x = d.XRFC;
-  d.edited_item = 3;
   d.RFCV = -5;
-  input_network(d);
+  input_network(d, CathodeRfc::Typed);
   EXPECT_FLOAT_EQ(d.XRFC.value(), -5 * d.OMEGA.value());
   EXPECT_FLOAT_EQ(d.RFCV.value(), -5);
   d.RFCV = 47;
-  input_network(d);
+  input_network(d, CathodeRfc::Typed);
   EXPECT_FLOAT_EQ(d.XRFC.value(), static_cast<float>(1e6 / (d.OMEGA.dvalue() * 47)));
   EXPECT_FLOAT_EQ(d.RFCV.value(), 47);
   // Restoring the designed RFC, which cancels XCK exactly, must not divide by zero.
   d.RFCV = 0;
-  input_network(d);
+  input_network(d, CathodeRfc::Typed);
   EXPECT_EQ(d.XRFC.value(), designed_x.value());
   EXPECT_EQ(d.XS2.value(), 0);
   EXPECT_NEAR(d.XPB.dvalue(), d.XPA.dvalue(), 1e-4 * d.XPA.dvalue());
@@ -173,13 +164,11 @@ TEST(Networks, PlateSeesTheLoadForMatching) {
     if (c.QLO != 12 || c.RLOAD != 50) {
       d.QLO = c.QLO;
       d.RLOAD = c.RLOAD;
-      d.edited_item = 8;
-      output_network(d);
+      output_network(d, PlateRfc::Kept, Rx::FromLoads);
     }
     if (c.RFCO != 0) {
       d.RFCO = c.RFCO;
-      d.edited_item = 7;
-      output_network(d);
+      output_network(d, PlateRfc::Typed, Rx::Kept);
     }
     const std::complex<double> z = testing::plate_impedance(d);
     SCOPED_TRACE(std::string(c.mode) + " FO " + std::to_string(c.FO));
@@ -200,9 +189,8 @@ TEST(Networks, PiInputPresentsTheCathodeResistance) {
 TEST(Networks, PiInputBeyondItsQRaisesError5) {
   Design d = designed();
   d.RS = 1;  // RPAR / RS above QLI^2 + 1
-  d.edited_item = 4;
   try {
-    input_network(d);
+    input_network(d, CathodeRfc::Kept);
     FAIL() << "no error";
   } catch (const rf::RunError& e) {
     EXPECT_EQ(e.number(), rf::err::illegal_function_call);
@@ -409,7 +397,6 @@ void page_after(rf::Console& con, Design& d, const TubeData& t, const std::vecto
   }
   if (tab) b.push_key(rf::key::tab);
   for (;;) {
-    d.JSIGN = Num(d.XSER) < 0 ? "-J" : "+J";  // as the results page sets it
     try {
       const Place next = network_page(con, d, t);
       ASSERT_EQ(next, Place::Results);  // item 2 leaves for the results page
@@ -446,8 +433,7 @@ TEST(Networks, TWithTooLowAQStillMatches) {
     Design d = designed("Z", FO);
     d.QLI = 1.5;
     d.RS = Num(d.RS2) * (1 + 1.5 * 1.5) * 2;  // RVT / RS would be 1/2
-    d.edited_item = 4;
-    input_network(d);
+    input_network(d, CathodeRfc::Kept);
     EXPECT_FLOAT_EQ(d.RVT.value(), d.RS.value() * 2);
     const double w = 2 * 3.14159265358979 * d.FO.dvalue() * 1e6;
     const Presented h = presented(held_page(d, true), held_page(d, false), d, w);
@@ -479,8 +465,7 @@ TEST(Networks, ShownNetworksMatchAsCircuits) {
         base.PO = tc.PO_per_tube * NT;
         base.NT = NT;
         base.FO = FO;
-        base.OMEGA = base.PI * base.FO * 2;
-        base.OMEGA0 = base.OMEGA;
+        new_design_defaults(base);
         set_capacitances(base, tc.tube);
         ASSERT_EQ(operating_point(base, tc.tube).kind, OperatingPointResult::Kind::Done);
         // The RFC typed as an inductor and as a capacitor, near the design value.

@@ -18,7 +18,7 @@ using testing::set_capacitances;
 using Kind = OperatingPointResult::Kind;
 using rf::Num;
 
-double deg(const Design& d) { return d.THETA.dvalue() * d.degrees_per_radian.dvalue(); }
+double deg(const Design& d) { return d.THETA.dvalue() * kDegreesPerRadian.dvalue(); }
 
 TEST(OperatingPoint, ModeZWorkedFigures) {
   const TubeData t = linear_tube();
@@ -62,15 +62,15 @@ TEST(OperatingPoint, StartingAngleByClass) {
   const TubeData t = linear_tube();
   for (const Case& c : cases) {
     Design d = dialogue("Z", c.cls);
-    d.user_choice = "B";
+    d.user_choice = UserGiven::Bias;
     d.VBUSER = 0;  // replaced below by the bias this angle gives
     set_capacitances(d, t);
     if (std::string(c.cls) == "USER") {
       // A requested bias equal to the one computed at 193.1 ends the search at once.
       Design probe = dialogue("Z", "AB2");
-      probe.THETA = 193.1 / probe.degrees_per_radian.dvalue();
-      probe.class_code = "USER";
-      probe.user_choice = "A";
+      probe.THETA = 193.1 / kDegreesPerRadian.dvalue();
+      probe.class_code = OperatingClass::User;
+      probe.user_choice = UserGiven::Angle;
       set_capacitances(probe, t);
       ASSERT_EQ(operating_point(probe, t).kind, Kind::Done);
       d.VBUSER = probe.VBIAS;
@@ -85,16 +85,16 @@ TEST(OperatingPoint, ClassBIsHalfACycle) {
   Design d = dialogue("Z", "B");
   set_capacitances(d, t);
   ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
-  EXPECT_EQ(d.THETA.value(), d.PI.value());
-  EXPECT_FLOAT_EQ(d.KP.value(), d.PI.value());
-  EXPECT_FLOAT_EQ(d.IBdc.value(), d.IPK.value() / d.PI.value());
+  EXPECT_EQ(d.THETA.value(), kPI.value());
+  EXPECT_FLOAT_EQ(d.KP.value(), kPI.value());
+  EXPECT_FLOAT_EQ(d.IBdc.value(), d.IPK.value() / kPI.value());
 }
 
 TEST(OperatingPoint, UserAngleIsKept) {
   const TubeData t = linear_tube();
   Design d = dialogue("Z", "USER");
-  d.user_choice = "A";
-  d.THETA = 170 / d.degrees_per_radian.dvalue();
+  d.user_choice = UserGiven::Angle;
+  d.THETA = 170 / kDegreesPerRadian.dvalue();
   set_capacitances(d, t);
   ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
   EXPECT_NEAR(deg(d), 170, 1e-4);
@@ -104,7 +104,7 @@ TEST(OperatingPoint, BiasSearchMeetsRequestedBias) {
   const TubeData t = linear_tube();
   for (double wanted : {20.0, 28.0, 40.0}) {
     Design d = dialogue("Y", "USER");
-    d.user_choice = "B";
+    d.user_choice = UserGiven::Bias;
     d.VBUSER = wanted;
     set_capacitances(d, t);
     ASSERT_EQ(operating_point(d, t).kind, Kind::Done) << wanted;
@@ -116,7 +116,7 @@ TEST(OperatingPoint, BiasSearchMeetsRequestedBias) {
 TEST(OperatingPoint, UnreachableBiasStopsAtTheBound) {
   const TubeData t = linear_tube();
   Design d = dialogue("Y", "USER");
-  d.user_choice = "B";
+  d.user_choice = UserGiven::Bias;
   d.VBUSER = 5000;
   set_capacitances(d, t);
   EXPECT_EQ(operating_point(d, t).kind, Kind::BiasBoundReached);
@@ -129,7 +129,7 @@ TEST(OperatingPoint, BiasSearchFindsTheAngleOfAShownBias) {
   const TubeData t = testing::sample_tube("3-500Z.TUB");
   auto user = [&](const char* choice) {
     Design d = dialogue("Z", "USER");
-    d.user_choice = choice;
+    d.user_choice = std::string_view(choice) == "A" ? UserGiven::Angle : UserGiven::Bias;
     d.VDC = 1500;
     d.VBmin = 100;
     d.PO = 450;
@@ -138,7 +138,7 @@ TEST(OperatingPoint, BiasSearchFindsTheAngleOfAShownBias) {
   };
   auto bias_at = [&](double angle) {
     Design a = user("A");
-    a.THETA = Num(angle) / a.degrees_per_radian;
+    a.THETA = Num(angle) / kDegreesPerRadian;
     EXPECT_EQ(operating_point(a, t).kind, Kind::Done);
     return a.VBIAS.dvalue();
   };
@@ -163,7 +163,7 @@ TEST(OperatingPoint, BiasBeyondEveryAngleStopsAtTheEndOfTheRange) {
   const TubeData t = linear_tube();
   for (double wanted : {5000.0, -5000.0}) {
     Design d = dialogue("Y", "USER");
-    d.user_choice = "B";
+    d.user_choice = UserGiven::Bias;
     d.VBUSER = wanted;
     set_capacitances(d, t);
     EXPECT_EQ(operating_point(d, t).kind, Kind::BiasBoundReached) << wanted;
@@ -233,7 +233,7 @@ TEST(OperatingPoint, CurrentAtTheTopOfTheModel) {
   // Without warnings (mode WW) the top current is covered by segment 7.
   Design w = dialogue("WW", "B");
   w.VBmin = 100;
-  w.IBdc = Single(2 / w.PI.dvalue());
+  w.IBdc = Single(2 / kPI.dvalue());
   w.RL = 500;
   set_capacitances(w, t);
   ASSERT_EQ(operating_point(w, t).kind, Kind::Done);
@@ -255,7 +255,7 @@ TEST(OperatingPoint, GapBetweenSegmentsIsOutOfRange) {
   TubeData t = linear_tube();
   t.segment[3].ipt_low = 1.5;  // gap 1.3 .. 1.5
   Design d = dialogue("WW");
-  d.IBdc = Single(1.4 / (d.PI.dvalue() * d.PI.dvalue() / (190.35 / 180 * d.PI.dvalue())));
+  d.IBdc = Single(1.4 / (kPI.dvalue() * kPI.dvalue() / (190.35 / 180 * kPI.dvalue())));
   set_capacitances(d, t);
   ASSERT_EQ(operating_point(d, t).kind, Kind::OutOfRange);
   EXPECT_NEAR(d.IPT.dvalue(), 1.4, 0.002);
@@ -345,10 +345,10 @@ TEST(OperatingPoint, DynamicFlagKeepsBiasAndRfc) {
   set_capacitances(d, t);
   ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
   const Single bias = d.VBIAS, rfc = d.XRFC;
-  d.dynamic = 1;
+  d.reanalysed = true;
   d.PO = 600;
-  d.OMEGA = d.PI * 21.2 * 2;
-  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  d.OMEGA = kPI * 21.2 * 2;
+  ASSERT_EQ(reanalysed_operating_point(d, t).kind, Kind::Done);
   EXPECT_EQ(d.VBIAS.value(), bias.value());
   EXPECT_EQ(d.XRFC.value(), rfc.value());
   EXPECT_NE(d.XCK.value(), -rfc.value());
@@ -360,9 +360,9 @@ TEST(OperatingPoint, ModeWKeepsPlateSideWhenDynamic) {
   set_capacitances(d, t);
   ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
   const Single VSW = d.VSW, IPK = d.IPK, VBmin = d.VBmin;
-  d.dynamic = 1;
+  d.reanalysed = true;
   d.PO = 123;
-  ASSERT_EQ(operating_point(d, t).kind, Kind::Done);
+  ASSERT_EQ(reanalysed_operating_point(d, t).kind, Kind::Done);
   EXPECT_EQ(d.VSW.value(), VSW.value());
   EXPECT_EQ(d.IPK.value(), IPK.value());
   // Cut to hundredths once more, which may take off the last hundredth.
@@ -436,7 +436,7 @@ TEST(OperatingPointScreens, DeviceOutOfRangeEndsAtTheMenu) {
 TEST(OperatingPointScreens, BoundReachedEndsAtTheMenu) {
   const TubeData t = linear_tube();
   Design d = dialogue("Y", "USER");
-  d.user_choice = "B";
+  d.user_choice = UserGiven::Bias;
   d.VBUSER = 5000;
   set_capacitances(d, t);
   rf::HeadlessBackend b({rf::key::enter});

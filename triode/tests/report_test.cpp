@@ -23,11 +23,9 @@ struct Report {
     tube.pd_max = 500;
     tube.pg_max = 20;
     tube.vdc_max = 4000;
-    d.PI = 3.1415927;
-    d.degrees_per_radian = rf::Num(180) / d.PI;
-    d.topology = 1;
+    d.topology = triode::InputTopology::T;
     d.NT = 2;
-    d.class_code = "AB2";
+    d.class_code = triode::OperatingClass::AB2;
     d.FO = 14.2;
     d.VDC = 3000;
     d.VBmax = 3000;
@@ -42,7 +40,7 @@ struct Report {
     d.PD = 400;
     d.PG = 10;
     d.VBIAS = 5;
-    d.THETA = rf::Num(165) / d.degrees_per_radian;
+    d.THETA = rf::Num(165) / triode::kDegreesPerRadian;
     d.VGK = 120;
     d.ZIN = 110;
     d.PIN = 45;
@@ -64,7 +62,6 @@ struct Report {
     d.RFCV = -2.5;
     d.XRFC = -100;
     d.RSER = 88.7;
-    d.JSIGN = "-J";
     d.XSER = -14.2;
     d.QLI = 5;
     d.RFCO = -23.006;
@@ -168,7 +165,7 @@ TEST(TriodeReport, WholeReportWithTheTInput) {
 
 TEST(TriodeReport, PiInputListsC1L1C2) {
   Report r;
-  r.d.topology = 2;
+  r.d.topology = triode::InputTopology::Pi;
   triode::print_report(r.con, r.d, r.tube);
   ASSERT_EQ(r.b.printed_jobs.size(), 1u);
   EXPECT_EQ(r.b.printed_jobs[0], job_of(whole({
@@ -197,7 +194,7 @@ TEST(TriodeReport, UnitSwitchPoints) {
        "          L1  =   100.000 MH ", ""},
       {"input capacitance at 100000 pF", [](triode::Design& d) { d.C1T = 100000; },
        "          C1  =     0.100 UF ", ""},
-      {"PI input C1 as an inductor", [](triode::Design& d) { d.topology = 2; d.XPB = -4; d.C1PI = 2.5; },
+      {"PI input C1 as an inductor", [](triode::Design& d) { d.topology = triode::InputTopology::Pi; d.XPB = -4; d.C1PI = 2.5; },
        "          C1  =     2.500 UH ", ""},
       {"cathode RFC capacitor at 1000 pF", [](triode::Design& d) { d.RFCV = 1000; d.XRFC = 10; },
        "          RFC =     0.001 UF ", ""},
@@ -221,7 +218,7 @@ TEST(TriodeReport, UnitSwitchPoints) {
       {"output L2 at 1000 uH", [](triode::Design& d) { d.L2O = 1500; }, "          L2  =     1.500 MH ", ""},
       {"C2A + C2B at 100000 pF", [](triode::Design& d) { d.C2A = 60000; d.C2B = 40000; },
        "    C2A + C2B =     0.100 UF ", ""},
-      {"positive XSER", [](triode::Design& d) { d.JSIGN = "+J"; d.XSER = 3; },
+      {"positive XSER", [](triode::Design& d) { d.XSER = 3; },
        "          Zin =    88.7 +J  3.0 \xEA", ""},
   };
   for (const Case& c : cases) {

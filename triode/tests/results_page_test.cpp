@@ -22,10 +22,8 @@ struct Page {
     tube.rating = "CCS";
     tube.pd_max = 500;
     tube.pg_max = 20;
-    d.PI = 3.1415927;
-    d.degrees_per_radian = rf::Num(180) / d.PI;
     d.NT = 2;
-    d.class_code = "AB2";
+    d.class_code = triode::OperatingClass::AB2;
     d.FO = 14.2;
     d.VDC = 3000;
     d.VBmax = 3000;
@@ -50,7 +48,7 @@ struct Page {
     d.GAIN = 12.6;
     d.CKGT = 33.4;
     d.CPGT = 9.8;
-    d.THETA = rf::Num(190.35) / d.degrees_per_radian;
+    d.THETA = rf::Num(190.35) / triode::kDegreesPerRadian;
     d.XSER = -20;
   }
   const rf::Screen& draw() {
@@ -121,10 +119,9 @@ TEST(TriodeResultsPage, Drawing) {
                        {19, 64, "  190.4  Deg", 0, 11},
                        {23, 26, std::string(triode::kCreditLine), 7, 1},
                    });
-  EXPECT_EQ(p.d.JSIGN, "-J");
+  EXPECT_EQ(triode::cathode_sign(p.d), "-J");
   p.d.XSER = 0;
-  p.draw();
-  EXPECT_EQ(p.d.JSIGN, "+J");
+  EXPECT_EQ(triode::cathode_sign(p.d), "+J");
 }
 
 // Each case changes one value; the row's value shows in the warning colour

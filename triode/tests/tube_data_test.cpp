@@ -10,6 +10,7 @@
 
 #include "calc_fixture.h"
 #include "triode/dynamic_analysis.h"
+#include "triode/dynamic_screens.h"
 #include "triode/networks.h"
 #include "triode/operating_point.h"
 
@@ -187,8 +188,8 @@ const Worked kWorked[] = {
 
 Design worked_design(const Worked& w, const TubeData& t) {
   Design d;
-  d.mode = w.mode;
-  d.class_code = "AB2";
+  d.mode = *mode_named(w.mode);
+  d.class_code = OperatingClass::AB2;
   d.VDC = w.VDC;
   d.VBmin = w.VBmin;
   d.PO = w.PO;
@@ -198,12 +199,7 @@ Design worked_design(const Worked& w, const TubeData& t) {
   d.CKGT = t.c_kg * d.NT;
   d.CPGT = t.c_pg * d.NT;
   d.FO = w.FO;
-  d.OMEGA = d.PI * d.FO * 2;
-  d.OMEGA0 = d.OMEGA;
-  d.QLI = 5;
-  d.QLO = 12;
-  d.RS = 50;
-  d.RLOAD = 50;
+  new_design_defaults(d);
   return d;
 }
 
@@ -216,8 +212,8 @@ TEST(SampleTubes, EveryModeReachesTheResultsWithinRatings) {
     EXPECT_FALSE(t.tube_name.empty());
     Design d = worked_design(w, t);
     ASSERT_EQ(operating_point(d, t).kind, OperatingPointResult::Kind::Done);
-    input_network(d);
-    output_network(d);
+    input_network(d, CathodeRfc::Kept);
+    output_network(d, PlateRfc::Designed, Rx::Kept);
     EXPECT_LE(d.PD.dvalue(), t.pd_max.dvalue() * d.NT.dvalue());
     EXPECT_LT(d.PG.dvalue(), t.pg_max.dvalue() * d.NT.dvalue());
     EXPECT_GT(d.PG.dvalue(), 0);
@@ -228,11 +224,11 @@ TEST(SampleTubes, EveryModeReachesTheResultsWithinRatings) {
     EXPECT_NEAR(z.real(), d.RL.dvalue(), 0.01 * d.RL.dvalue());
 
     Design dyn = d;
-    dyn.dynamic = 1;
+    dyn.reanalysed = true;
     dyn.PO = d.PO * 0.7;
     dyn.FO = d.FO * 1.05;
-    dyn.OMEGA = dyn.PI * dyn.FO * 2;
-    ASSERT_EQ(operating_point(dyn, t).kind, OperatingPointResult::Kind::Done);
+    dyn.OMEGA = kPI * dyn.FO * 2;
+    ASSERT_EQ(reanalysed_operating_point(dyn, t).kind, OperatingPointResult::Kind::Done);
     ASSERT_EQ(fixed_component_analysis(dyn), DynamicEnd::Done);
   }
 }

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// What the results page and the network page print, as texts at their places
+// in the order they are printed: the screens draw them, rfdesk triode reads
+// its figures from them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "triode/design.h"
+
+namespace triode {
+
+struct PageText {
+  int row = 0, col = 0;
+  std::string text;  // code page 437
+  int fg = 0, bg = 0;
+};
+
+// The results page inside its frame, from the title to the last figure (the
+// credit line is the program's own).
+std::vector<PageText> results_page_texts(const Design& d, const TubeData& tube);
+
+// The network page's figures over its frame, for the input network shown.
+std::vector<PageText> network_page_values(const Design& d);
+
+// Values as the page shows them, the unit chosen on the magnitude: network
+// inductances in uH (mH from 1000 uH), network capacitances in pF (uF from
+// 100000 pF). The input panel's values start with a blank.
+std::string page_inductance(rf::Single uH, bool leading_blank);
+std::string page_capacitance(rf::Single pF, bool leading_blank);
+// The magnitude of an RFC value as a capacitor (positive reactance: pF, uF
+// from 1000 pF) or an inductor (negative: uH, mH from 1000 uH); empty for a
+// zero reactance.
+std::string rfc_text(rf::Single value, rf::Single X);
+
+}  // namespace triode
