@@ -4,6 +4,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,12 @@ struct NetworkOptions {
   // Real parts: each L or C gets a series resistance of X/Q at FO (0: ideal).
   double q_inductor = 0, q_capacitor = 0;
   std::vector<std::string> part_q;  // LABEL=Q, for one part
+  // Monte Carlo over the parts' tolerances (montecarlo.h); off when empty.
+  std::string tolerance;
+  int trials = 0;  // 0: the default count
+  std::uint64_t seed = 1;
+  double spec_vswr = std::numeric_limits<double>::quiet_NaN();  // NaN: no spec
+  double spec_loss = std::numeric_limits<double>::quiet_NaN();
 };
 void add_network_options(CLI::App& app, NetworkOptions& o);
 // The network with each L and C given the loss its Q asks for at fo_MHz.
