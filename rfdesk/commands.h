@@ -125,6 +125,8 @@ struct MatchOptions {
   double q = std::numeric_limits<double>::quiet_NaN();  // NaN: the topology's lowest Q
   std::string topology = "l";  // l, pi, t or all
   double power = 0;            // W to the load; > 0 gives each part's stress
+  std::string band;            // F1:F2 MHz: a Chebyshev ladder across it as well
+  int order = 0;               // the ladder's order; 0: the lowest that fits
   NetworkOptions net;
 };
 void match_options(CLI::App& app, MatchOptions& o);
