@@ -41,7 +41,7 @@ struct NetworkOptions {
   std::string spice;     // FILE.cir
   std::string s2p;       // FILE.s2p
   std::string e_series;  // E12, E24, E96
-  std::string plot;      // FILE.png, FILE.svg or "-"
+  std::vector<std::string> plot;  // FILE.png, FILE.svg or "-"; smith:FILE for a Smith chart
   // Real parts: each L or C gets a series resistance of X/Q at FO (0: ideal).
   double q_inductor = 0, q_capacitor = 0;
   std::vector<std::string> part_q;  // LABEL=Q, for one part

@@ -7,6 +7,7 @@
 #include "exporters.h"
 #include "montecarlo.h"
 #include "plot.h"
+#include "smith.h"
 #include "rf/model/panel.h"
 
 namespace rfdesk {
@@ -25,7 +26,9 @@ void add_network_options(CLI::App& app, NetworkOptions& o) {
   app.add_option("--s2p", o.s2p, "write the network's S-parameters (Touchstone, 50 ohm)");
   app.add_option("--e-series", o.e_series, "round every component to E12, E24 or E96 and analyse that network")
       ->check(CLI::IsMember({"E12", "E24", "E96", "e12", "e24", "e96"}));
-  app.add_option("--plot", o.plot, "plot loss and VSWR: FILE.png, FILE.svg, or - for the terminal");
+  app.add_option("--plot", o.plot,
+                 "plot loss and VSWR: FILE.png, FILE.svg, or - for the terminal; smith:FILE.png, smith:FILE.svg or "
+                 "smith:- for a Smith chart of the input impedance and each part's step; may be repeated");
   app.add_option("--q-inductor", o.q_inductor, "unloaded Q of every inductor at FO (a series resistance of X/Q)");
   app.add_option("--q-capacitor", o.q_capacitor, "unloaded Q of every capacitor at FO (a series resistance of X/Q)");
   app.add_option("--part-q", o.part_q, "unloaded Q of one part at FO, as LABEL=Q (e.g. L1=80); may be repeated");
@@ -304,10 +307,16 @@ void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const N
       write_file(path, s.str());
       r.add(prefix + "s2p", "S-parameters written", text(path));
     }
-    if (!o.plot.empty()) {
-      const std::string path = o.plot == "-" ? o.plot : tagged_path(o.plot, dn.tag, several);
-      plot_response(path, used, responses);
-      if (path != "-") r.add(prefix + "plot", "plot written", text(path));
+    for (std::size_t k = 0; k < o.plot.size(); ++k) {
+      const bool smith = o.plot[k].starts_with("smith:");
+      const std::string asked_path = smith ? o.plot[k].substr(6) : o.plot[k];
+      const std::string path = asked_path == "-" ? asked_path : tagged_path(asked_path, dn.tag, several);
+      if (smith)
+        plot_smith(path, used, responses);
+      else
+        plot_response(path, used, responses);
+      const std::string key = std::string(smith ? "smith" : "plot") + (k > 0 ? "_" + std::to_string(k + 1) : "");
+      if (path != "-") r.add(prefix + key, smith ? "Smith chart written" : "plot written", text(path));
     }
   }
 }

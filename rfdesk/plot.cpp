@@ -74,13 +74,13 @@ void draw(const Network& net, const std::vector<Response>& rs) {
   plmtex("r", 5.0, 0.5, 0.5, "VSWR at the source");
 }
 
-std::vector<unsigned char> draw_in_memory(const Network& net, const std::vector<Response>& rs, int w, int h) {
+std::vector<unsigned char> draw_in_memory(const Drawing& drawing, int w, int h, double pixel_aspect) {
   std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3, 255);
   plsdev("mem");
   plsmem(w, h, rgb.data());
   set_colours();
   plinit();
-  draw(net, rs);
+  drawing(pixel_aspect);
   plend();
   return rgb;
 }
@@ -121,32 +121,44 @@ int nearest_console_colour(const unsigned char* p) {
   return best;
 }
 
-void show_in_terminal(const Network& net, const std::vector<Response>& rs) {
+void show_in_terminal(const Drawing& drawing, const std::vector<std::string>& captions) {
   const int w = rf::kGraphicsWidth, h = rf::kGraphicsHeight;
-  const std::vector<unsigned char> rgb = draw_in_memory(net, rs, w, h);
-  rf::Framebuffer fb;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) fb.set(x, y, nearest_console_colour(&rgb[(static_cast<std::size_t>(y) * w + x) * 3]));
-
   const rf::TerminalTraits traits = rf::terminal_traits_from_environment();
-  rf::GraphicsTarget target;
-  target.form = rf::graphics_form_from_traits(traits).value_or(rf::GraphicsForm::Symbols);
-  target.colours = rf::mosaic_colours(traits, 256);
   int cols = 80, rows = 25;
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) cols = ws.ws_col, rows = ws.ws_row;
   const rf::CellArea area = rf::graphics_area(cols, rows);
+  rf::GraphicsTarget target;
+  target.form = rf::graphics_form_from_traits(traits).value_or(rf::GraphicsForm::Symbols);
+  target.colours = rf::mosaic_colours(traits, 256);
   target.cols = area.cols;
   target.rows = area.rows;
   // A mosaic or a kitty image covers every row it is given (sixel and iTerm
   // stop a row short): one row is kept for the shell's prompt after it.
   if ((target.form == rf::GraphicsForm::Symbols || target.form == rf::GraphicsForm::Kitty) && target.rows >= rows)
     target.rows = std::max(1, rows - 1);
+  // A mosaic cannot show the picture's text: its captions go below it, and
+  // the picture gives up the rows they take.
+  const bool captioned = target.form == rf::GraphicsForm::Symbols && !captions.empty();
+  if (captioned) {
+    int lines = 0;
+    for (const std::string& line : captions) lines += std::max<int>(1, (static_cast<int>(line.size()) + cols - 1) / cols);
+    target.rows = std::max(8, std::min(target.rows, rows - 1 - lines));
+  }
+  // A cell is about twice as high as it is wide.
+  const double pixel_aspect = (2.0 * target.rows / h) / (1.0 * target.cols / w);
+  const std::vector<unsigned char> rgb = draw_in_memory(drawing, w, h, pixel_aspect);
+  rf::Framebuffer fb;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) fb.set(x, y, nearest_console_colour(&rgb[(static_cast<std::size_t>(y) * w + x) * 3]));
+
   // The picture is drawn from the top left: new lines first push what is on
   // the screen up into the scrollback, and the cursor ends below the picture.
-  terminal_pictures().push_back(std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H" +
-                                rf::render_graphics(fb, target) + "\x1b[0m\x1b[" + std::to_string(target.rows + 1) +
-                                ";1H");
+  std::string picture = std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H" + rf::render_graphics(fb, target) +
+                        "\x1b[0m\x1b[" + std::to_string(target.rows + 1) + ";1H";
+  if (captioned)
+    for (const std::string& line : captions) picture += line + "\n";
+  terminal_pictures().push_back(std::move(picture));
 }
 
 }  // namespace
@@ -158,23 +170,27 @@ std::vector<std::string>& terminal_pictures() {
 
 void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs) {
   if (rs.empty()) throw UsageError("--plot needs a sweep of at least one point");
+  plot_picture(path, [&](double) { draw(net, rs); }, 800, 500);
+}
+
+void plot_picture(const std::string& path, const Drawing& drawing, int width, int height,
+                  const std::vector<std::string>& captions) {
   if (path == "-") {
     if (!isatty(STDOUT_FILENO)) throw UsageError("--plot - needs a terminal on standard output");
-    show_in_terminal(net, rs);
+    show_in_terminal(drawing, captions);
     return;
   }
   if (path.ends_with(".png")) {
-    const int w = 800, h = 500;
-    write_rgb_png(path, draw_in_memory(net, rs, w, h), w, h);
+    write_rgb_png(path, draw_in_memory(drawing, width, height, 1), width, height);
     return;
   }
   if (path.ends_with(".svg")) {
     plsdev("svg");
     plsfnam(path.c_str());
-    plspage(0, 0, 800, 500, 0, 0);
+    plspage(0, 0, width, height, 0, 0);
     set_colours();
     plinit();
-    draw(net, rs);
+    drawing(1);
     plend();
     if (FILE* fp = std::fopen(path.c_str(), "rb")) {
       std::fclose(fp);

@@ -2,6 +2,7 @@
 // file and for the terminal (through the console's image path), or as SVG.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,16 @@ namespace rfdesk {
 // Throws UsageError for another extension, std::runtime_error when the file
 // cannot be written.
 void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs);
+
+// One picture drawn by `drawing` on an initialised PLplot stream, into path
+// as plot_response takes it, width x height pixels for a file. `drawing` is
+// given the height over the width of one device pixel as the picture is seen
+// (1 in a file; in the terminal the cells decide it), so a circle can stay
+// round. `captions` are printed as text below a terminal picture made of
+// character cells, which is too coarse for the picture's own text.
+using Drawing = std::function<void(double pixel_aspect)>;
+void plot_picture(const std::string& path, const Drawing& drawing, int width, int height,
+                  const std::vector<std::string>& captions = {});
 
 // The pictures for the terminal, kept until the figures have been written:
 // each is shown below them, scrolled into place from the bottom line.
