@@ -314,7 +314,11 @@ void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const N
       if (smith)
         plot_smith(path, used, responses);
       else
-        plot_response(path, used, responses);
+        // A band-pass design's centre is its FO too.
+        plot_response(path, used, responses,
+                      dn.harmonics_of_MHz > 0                           ? dn.harmonics_of_MHz
+                      : dn.net.band_high_MHz > dn.net.band_low_MHz ? std::sqrt(dn.net.band_low_MHz * dn.net.band_high_MHz)
+                                                                        : 0);
       const std::string key = std::string(smith ? "smith" : "plot") + (k > 0 ? "_" + std::to_string(k + 1) : "");
       if (path != "-") r.add(prefix + key, smith ? "Smith chart written" : "plot written", text(path));
     }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "commands.h"
+#include "response_plot.h"
 #include "rf/terminal/terminal_graphics.h"
 
 namespace rfdesk {
@@ -26,52 +27,6 @@ void set_colours() {
   plscol0(3, 170, 0, 0);
   plscol0(4, 0, 130, 0);
   plscol0(5, 120, 120, 120);
-}
-
-void draw(const Network& net, const std::vector<Response>& rs) {
-  std::vector<PLFLT> f, loss, vswr;
-  for (const Response& r : rs) {
-    f.push_back(r.f_MHz);
-    loss.push_back(std::min(r.insertion_loss_dB, 1e3));
-    vswr.push_back(std::min(r.vswr, 1e3));
-  }
-  double f1 = f.front(), f2 = f.back();
-  if (f1 == f2) f1 *= 0.9, f2 *= 1.1;
-  const double loss_top = std::clamp(*std::max_element(loss.begin(), loss.end()) * 1.05, 0.01, 30.0);
-  const double vswr_top = std::clamp(*std::max_element(vswr.begin(), vswr.end()) * 1.05, 1.01, 5.0);
-
-  pladv(0);
-  plvpor(0.1, 0.88, 0.13, 0.88);
-  plwind(f1, f2, 0, loss_top);
-  // The designed band, between two dashed lines.
-  if (net.band_high_MHz > net.band_low_MHz) {
-    plcol0(5);
-    pllsty(2);
-    for (double b : {net.band_low_MHz, net.band_high_MHz}) {
-      PLFLT x[2] = {b, b}, y[2] = {0, loss_top};
-      plline(2, x, y);
-    }
-    pllsty(1);
-  }
-  plcol0(1);
-  plbox("bcnst", 0, 0, "bnstv", 0, 0);
-  plcol0(2);
-  plwidth(2);
-  plline(static_cast<PLINT>(f.size()), f.data(), loss.data());
-  plcol0(1);
-  plwidth(1);
-  pllab("frequency, MHz", "", net.name.c_str());
-  plcol0(2);
-  plmtex("l", 5.0, 0.5, 0.5, "insertion loss, dB");
-
-  plwind(f1, f2, 1, vswr_top);
-  plcol0(1);
-  plbox("", 0, 0, "cmstv", 0, 0);
-  plcol0(3);
-  plwidth(2);
-  plline(static_cast<PLINT>(f.size()), f.data(), vswr.data());
-  plwidth(1);
-  plmtex("r", 5.0, 0.5, 0.5, "VSWR at the source");
 }
 
 std::vector<unsigned char> draw_in_memory(const Drawing& drawing, int w, int h, double pixel_aspect) {
@@ -168,9 +123,11 @@ std::vector<std::string>& terminal_pictures() {
   return pictures;
 }
 
-void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs) {
+void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs,
+                   double harmonics_of_MHz) {
   if (rs.empty()) throw UsageError("--plot needs a sweep of at least one point");
-  plot_picture(path, [&](double) { draw(net, rs); }, 800, 500);
+  plot_picture(path, [&](double) { draw_response(net, rs, harmonics_of_MHz); }, 1000, 620,
+               response_captions(net, rs, harmonics_of_MHz));
 }
 
 void plot_picture(const std::string& path, const Drawing& drawing, int width, int height,

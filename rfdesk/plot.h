@@ -13,7 +13,10 @@ namespace rfdesk {
 // path: FILE.png, FILE.svg, or "-" for the terminal on standard output.
 // Throws UsageError for another extension, std::runtime_error when the file
 // cannot be written.
-void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs);
+// FO, 2 FO and 3 FO are marked with their attenuation when harmonics_of_MHz
+// is above 0.
+void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs,
+                   double harmonics_of_MHz = 0);
 
 // One picture drawn by `drawing` on an initialised PLplot stream, into path
 // as plot_response takes it, width x height pixels for a file. `drawing` is

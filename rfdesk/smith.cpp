@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "plot.h"
+#include "plot_lines.h"
 
 namespace rfdesk {
 
@@ -97,10 +98,13 @@ void chart_colours() {
   for (int i = 0; i < kSteps; ++i) plscol0(kFirstStep + i, step[i][0], step[i][1], step[i][2]);
 }
 
-void polyline(const std::vector<cplx>& pts) {
+void polyline(const std::vector<cplx>& pts, bool bold = false) {
   std::vector<PLFLT> x, y;
   for (const cplx& p : pts) x.push_back(p.real()), y.push_back(p.imag());
-  plline(static_cast<PLINT>(x.size()), x.data(), y.data());
+  if (bold)
+    bold_line(x, y);
+  else
+    plline(static_cast<PLINT>(x.size()), x.data(), y.data());
 }
 
 // A label beside a point: away from the centre, or towards it near the rim,
@@ -174,7 +178,7 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
   plwidth(2.2);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     plcol0(kFirstStep + static_cast<int>(i % kSteps));
-    polyline(steps[i].gammas);
+    polyline(steps[i].gammas, true);
     plschr(0, 0.75);
     label_at(steps[i].gammas[steps[i].gammas.size() / 2], steps[i].label, 0.6);
   }
@@ -184,7 +188,7 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
   for (const Response& r : rs) locus.push_back(gamma_of(r.z_in, z0));
   plcol0(kLocus);
   plwidth(2.2);
-  polyline(locus);
+  polyline(locus, true);
   plwidth(1);
 
   // Marks: source and load, FO and the band's edges on the locus.
@@ -215,7 +219,7 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
     PLFLT x[2] = {0, 0.12}, yy[2] = {y, y};
     plcol0(colour);
     plwidth(2.2);
-    plline(2, x, yy);
+    bold_line({x[0], x[1]}, {yy[0], yy[1]});
     plwidth(1);
     plcol0(1);
     plptex(0.16, y - 0.012, 1, 0, 0, text.c_str());
