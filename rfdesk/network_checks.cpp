@@ -159,10 +159,10 @@ void monte_carlo_report(Report& r, const std::string& prefix, const Network& net
   r.add(std::move(tol));
   const std::string band_text =
       band.points == 1 ? "at " + engineering(band.f1).text + " MHz"
-                       : where + ", " + engineering(band.f1).text + " to " + engineering(band.f2).text + " MHz";
+                       : "worst " + where + ", " + engineering(band.f1).text + " to " + engineering(band.f2).text + " MHz";
   List pct{prefix + "monte_carlo",
            "MONTE CARLO, " + std::to_string(trials) + " TRIALS, SEED " + std::to_string(o.seed) + ", UNIFORM: " +
-               net.name + " (band " + band_text + ")",
+               net.name + " (" + band_text + ")",
            {"figure", "p5", "p50", "p95"},
            {},
            false};
