@@ -4,6 +4,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -43,10 +44,16 @@ struct NetworkOptions {
   std::string spice;     // FILE.cir
   std::string s2p;       // FILE.s2p
   std::string e_series;  // E12, E24, E96
-  std::string plot;      // FILE.png, FILE.svg or "-"
+  std::vector<std::string> plot;  // FILE.png, FILE.svg or "-"; smith:FILE for a Smith chart
   // Real parts: each L or C gets a series resistance of X/Q at FO (0: ideal).
   double q_inductor = 0, q_capacitor = 0;
   std::vector<std::string> part_q;  // LABEL=Q, for one part
+  // Monte Carlo over the parts' tolerances (montecarlo.h); off when empty.
+  std::string tolerance;
+  int trials = 0;  // 0: the default count
+  std::uint64_t seed = 1;
+  double spec_vswr = std::numeric_limits<double>::quiet_NaN();  // NaN: no spec
+  double spec_loss = std::numeric_limits<double>::quiet_NaN();
 };
 void add_network_options(CLI::App& app, NetworkOptions& o);
 // The network with each L and C given the loss its Q asks for at fo_MHz.
@@ -121,6 +128,8 @@ struct MatchOptions {
   double q = std::numeric_limits<double>::quiet_NaN();  // NaN: the topology's lowest Q
   std::string topology = "l";  // l, pi, t or all
   double power = 0;            // W to the load; > 0 gives each part's stress
+  std::string band;            // F1:F2 MHz: a Chebyshev ladder across it as well
+  int order = 0;               // the ladder's order; 0: the lowest that fits
   NetworkOptions net;
 };
 void match_options(CLI::App& app, MatchOptions& o);

@@ -39,7 +39,8 @@ void write_spice(std::ostream& out, const Network& net, const SweepSpec& range) 
         << " XS in series with RS, which has it at " << g(fo) << " MHz\n";
   if (net.load_reactance)
     out << "* the load's reactance is the " << (net.load_reactance->kind == Kind::L ? "inductor" : "capacitor")
-        << " XLOAD in series with RLOAD, which has it at " << g(fo) << " MHz\n";
+        << " XLOAD " << (net.load_reactance_shunt ? "across" : "in series with")
+        << " RLOAD, which has it at " << g(fo) << " MHz\n";
   for (const Element& e : net.elements)
     if (e.loss_ohm > 0) {
       out << "* each real part's loss is the resistor RQ_ in series with it (X/Q at " << g(fo) << " MHz)\n";
@@ -51,7 +52,7 @@ void write_spice(std::ostream& out, const Network& net, const SweepSpec& range) 
   // Node names: "in" after the source's impedance, "out" across the load resistor.
   int series = 0;
   for (const Element& e : net.elements) series += e.place == Place::Series;
-  const std::string last = net.load_reactance ? "nl" : "out";
+  const std::string last = net.load_reactance && !net.load_reactance_shunt ? "nl" : "out";
   int node = 0;
   auto name = [&](int k) { return k == 0 ? std::string("in") : k == series ? last : "n" + std::to_string(k); };
   const std::string first = series == 0 ? last : "in";
@@ -81,7 +82,8 @@ void write_spice(std::ostream& out, const Network& net, const SweepSpec& range) 
     }
   }
   if (net.load_reactance)
-    out << kind_letter(net.load_reactance->kind) << "XLOAD nl out " << g(net.load_reactance->value) << "\n";
+    out << kind_letter(net.load_reactance->kind) << (net.load_reactance_shunt ? "XLOAD out 0 " : "XLOAD nl out ")
+        << g(net.load_reactance->value) << "\n";
   out << "RLOAD out 0 " << g(net.load_ohm) << "\n";
   if (range.points <= 1) {
     out << ".ac lin 1 " << g(range.f1 * 1e6) << ' ' << g(range.f1 * 1e6) << "\n";
@@ -103,7 +105,8 @@ void write_network_s2p(std::ostream& out, const Network& net, const SweepSpec& r
     for (const auto& [port, x] : {std::pair{"port 1", &net.source_reactance}, {"port 2", &net.load_reactance}})
       if (*x)
         out << "! " << port << " reactance: " << ((*x)->kind == Kind::L ? "L " : "C ") << g((*x)->value)
-            << ((*x)->kind == Kind::L ? " H" : " F") << " in series\n";
+            << ((*x)->kind == Kind::L ? " H" : " F")
+            << (x == &net.load_reactance && net.load_reactance_shunt ? " across it\n" : " in series\n");
     out << "! Touchstone v1 has one real reference for every port: the S-parameters below are referred to "
         << g(reference_ohm) << " ohm at both\n";
   }

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "commands.h"
+#include "ladder.h"
 #include "match.h"
 
 namespace rfdesk {
@@ -47,6 +48,11 @@ void match_options(CLI::App& app, MatchOptions& o) {
   app.add_option("--q", o.q, "loaded Q of the PI and T networks (default: the lowest each can have)");
   app.add_option("--topology", o.topology, "l, pi, t or all (default l)")
       ->check(CLI::IsMember({"l", "pi", "t", "all", "L", "PI", "T"}));
+  app.add_option("--band", o.band,
+                 "F1:F2 MHz: also a Chebyshev band-pass ladder across the band, by wideband's design, where the "
+                 "load fits one of its forms (a resistance with a series or a shunt reactance; the source resistive)");
+  app.add_option("--order", o.order, "the --band ladder's order, 4, 8, 12 or 16 (default: the lowest that fits)")
+      ->check(CLI::IsMember({4, 8, 12, 16}));
   app.add_option("--power", o.power, "power to the load, W: each part's RF voltage, current and dissipation");
   add_network_options(app, o.net);
 }
@@ -79,6 +85,35 @@ Report run_match(const MatchOptions& o) {
   if (!(req.source.real() > 0))
     throw DesignError(0, "the source's resistance is " + g(req.source.real(), 6) +
                              " ohm: a lossless network can match only a source whose resistance is above 0");
+  std::optional<std::pair<double, double>> band;
+  if (!o.band.empty()) {
+    const auto colon = o.band.find(':');
+    double f1 = 0, f2 = 0;
+    try {
+      std::size_t u1 = 0, u2 = 0;
+      if (colon == std::string::npos) throw std::invalid_argument("");
+      f1 = std::stod(o.band.substr(0, colon), &u1);
+      f2 = std::stod(o.band.substr(colon + 1), &u2);
+      if (u1 != colon || u2 != o.band.size() - colon - 1) throw std::invalid_argument("");
+    } catch (const std::exception&) {
+      throw UsageError("--band wants F1:F2, two frequencies in MHz");
+    }
+    if (!(f1 > 0) || !(f2 > f1)) throw UsageError("--band wants 0 < F1 < F2");
+    if (!(o.fo > f1 && o.fo < f2)) throw UsageError("--fo must lie inside --band");
+    band = {f1, f2};
+  } else if (o.order != 0) {
+    throw UsageError("--order is for the --band ladder");
+  }
+  BandMatch ladders;
+  if (band) {
+    ladders = design_band_ladders(req.source, req.load, o.fo, band->first, band->second,
+                                  o.order ? std::optional<int>(o.order) : std::nullopt);
+    if (ladders.ladders.empty()) {
+      std::string why;
+      for (const std::string& w : ladders.misfits) why += (why.empty() ? "" : "; ") + w;
+      throw DesignError(0, "no Chebyshev ladder fits this load across the band: " + why);
+    }
+  }
   MatchResult m;
   try {
     m = design_match(req);
@@ -102,10 +137,12 @@ Report run_match(const MatchOptions& o) {
   if (!m.t_refused.empty()) r.add("t_refused", "T", text(m.t_refused));
   if (m.already_matched && !m.networks.empty())
     r.add("already_matched", "ALREADY MATCHED", text("the load is the conjugate of the source; these networks keep it"));
-  if (m.networks.empty()) {
+  if (m.networks.empty() && ladders.ladders.empty()) {
     r.add("network", "NETWORK", text("none needed: the load is already the conjugate of the source"));
     return r;
   }
+  for (std::size_t i = 0; i < ladders.misfits.size(); ++i)
+    r.add("ladder_misfit_" + std::to_string(i + 1), "LADDER DOES NOT FIT", text(ladders.misfits[i]));
 
   List nets{"networks", "NETWORKS", {"network", "topology", "form", "loaded_q", "f3db_low_mhz", "f3db_high_mhz", "bw_3db_mhz"}, {},
             false};
@@ -131,6 +168,28 @@ Report run_match(const MatchOptions& o) {
     d.harmonics_of_MHz = o.fo;
     d.design_power_W = o.power;
     designed.push_back(std::move(d));
+  }
+  if (band) {
+    List lad{"ladders", "CHEBYSHEV LADDERS, " + g(band->first, 6) + " TO " + g(band->second, 6) + " MHZ",
+             {"network", "load_form", "order", "max_loss_db", "min_loss_db", "max_vswr"}, {}, false};
+    for (const BandLadder& b : ladders.ladders) {
+      const BandFigures f = band_figures(b.net);
+      lad.rows.push_back({text(b.tag), text(b.form), number(std::to_string(b.order)), fixed(f.max_loss_dB, 4),
+                          fixed(f.min_loss_dB, 4), fixed(f.max_vswr, 4)});
+      for (const Element& e : b.net.elements) {
+        const auto [v, unit] = buyable(e);
+        parts.rows.push_back({text(b.tag), text(e.label), text(e.place == Place::Series ? "series" : "shunt"),
+                              number(g(v, 4)), text(unit), fixed(element_impedance(e, w).imag(), 3)});
+      }
+      DesignedNetwork d;
+      d.tag = b.tag;
+      d.net = b.net;
+      d.default_sweep = {band->first / 2, band->second * 2, 301};
+      d.harmonics_of_MHz = o.fo;
+      d.design_power_W = o.power;
+      designed.push_back(std::move(d));
+    }
+    r.add(std::move(lad));
   }
   r.add(std::move(nets));
   r.add(std::move(parts));

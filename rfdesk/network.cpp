@@ -50,7 +50,9 @@ cplx source_impedance(const Network& net, double f_MHz) {
 
 cplx load_impedance(const Network& net, double f_MHz) {
   const double w = 2 * std::numbers::pi * f_MHz * 1e6;
-  return net.load_ohm + (net.load_reactance ? element_impedance(*net.load_reactance, w) : cplx{});
+  if (!net.load_reactance) return net.load_ohm;
+  const cplx x = element_impedance(*net.load_reactance, w);
+  return net.load_reactance_shunt ? net.load_ohm * x / (net.load_ohm + x) : net.load_ohm + x;
 }
 
 SMatrix s_parameters(const Abcd& m, cplx z1, cplx z2) {
@@ -158,7 +160,9 @@ std::vector<Stress> element_stress(const Network& net, double f_MHz, double p_lo
   // Walk back from the load, whose voltage sets the power.
   cplx v = std::sqrt(2 * p_load_W * net.load_ohm);
   cplx i = v / net.load_ohm;
-  if (net.load_reactance) {
+  if (net.load_reactance && net.load_reactance_shunt) {
+    i = v / load_impedance(net, f_MHz);
+  } else if (net.load_reactance) {
     i = std::sqrt(2 * p_load_W / net.load_ohm);
     v = i * load_impedance(net, f_MHz);
   }

@@ -33,6 +33,8 @@ struct Network {
   // A complex termination: the L or C in series with source_ohm / load_ohm
   // that has the termination's reactance at FO. Absent for a resistor.
   std::optional<Element> source_reactance, load_reactance;
+  // The load's reactance is across load_ohm instead of in series with it.
+  bool load_reactance_shunt = false;
   bool complex_terminations() const { return source_reactance || load_reactance; }
 };
 

@@ -5,7 +5,9 @@
 #include "commands.h"
 #include "eseries.h"
 #include "exporters.h"
+#include "montecarlo.h"
 #include "plot.h"
+#include "smith.h"
 #include "rf/model/panel.h"
 
 namespace rfdesk {
@@ -24,10 +26,22 @@ void add_network_options(CLI::App& app, NetworkOptions& o) {
   app.add_option("--s2p", o.s2p, "write the network's S-parameters (Touchstone, 50 ohm)");
   app.add_option("--e-series", o.e_series, "round every component to E12, E24 or E96 and analyse that network")
       ->check(CLI::IsMember({"E12", "E24", "E96", "e12", "e24", "e96"}));
-  app.add_option("--plot", o.plot, "plot loss and VSWR: FILE.png, FILE.svg, or - for the terminal");
+  app.add_option("--plot", o.plot,
+                 "plot loss and VSWR: FILE.png, FILE.svg, or - for the terminal; smith:FILE.png, smith:FILE.svg or "
+                 "smith:- for a Smith chart of the input impedance and each part's step; may be repeated");
   app.add_option("--q-inductor", o.q_inductor, "unloaded Q of every inductor at FO (a series resistance of X/Q)");
   app.add_option("--q-capacitor", o.q_capacitor, "unloaded Q of every capacitor at FO (a series resistance of X/Q)");
   app.add_option("--part-q", o.part_q, "unloaded Q of one part at FO, as LABEL=Q (e.g. L1=80); may be repeated");
+  app.add_option("--tolerance", o.tolerance,
+                 "run a Monte Carlo over the parts' tolerances: 5% for every part, L=2%,C=5%,R=1% per kind, "
+                 "L1=1% per part, or mixed (5%,L1=1%); a part's own figure wins over its kind's. Each value is "
+                 "drawn uniformly within +-tolerance: a tolerance is a bound the maker guarantees, not a standard "
+                 "deviation, and parts are often sorted into grades, so flat is the honest assumption and the "
+                 "more pessimistic one. On the E-series values with --e-series");
+  app.add_option("--trials", o.trials, "Monte Carlo trials (default 1000)");
+  app.add_option("--seed", o.seed, "Monte Carlo seed (default 1); the same seed gives the same figures everywhere");
+  app.add_option("--spec-vswr", o.spec_vswr, "Monte Carlo yield: the greatest VSWR allowed in the band");
+  app.add_option("--spec-loss", o.spec_loss, "Monte Carlo yield: the greatest insertion loss allowed in the band, dB");
 }
 
 namespace {
@@ -120,6 +134,59 @@ List sweep_list(const std::string& key, const Network& net, const std::vector<Re
   return l;
 }
 
+// The band the Monte Carlo looks across: the sweep's range when one is asked
+// for, else the designed band, else FO alone.
+void monte_carlo_report(Report& r, const std::string& prefix, const Network& net, const Tolerances& t,
+                        const NetworkOptions& o, const std::optional<SweepSpec>& asked) {
+  const double fo = std::sqrt(net.band_low_MHz * net.band_high_MHz);
+  SweepSpec band{fo, fo, 1};
+  std::string where = "at FO";
+  if (asked) {
+    band = *asked;
+    where = "over the sweep";
+  } else if (net.band_high_MHz > net.band_low_MHz) {
+    band = {net.band_low_MHz, net.band_high_MHz, 201};
+    where = "over the designed band";
+  }
+  Spec spec;
+  if (!std::isnan(o.spec_vswr)) spec.vswr = o.spec_vswr;
+  if (!std::isnan(o.spec_loss)) spec.loss_dB = o.spec_loss;
+  const int trials = o.trials > 0 ? o.trials : 1000;
+  const MonteCarlo mc = run_monte_carlo(net, t, trials, o.seed, fo, band, spec);
+
+  List tol{prefix + "tolerances", "TOLERANCES: " + net.name, {"label", "tolerance_percent"}, {}, false};
+  for (const Element& e : net.elements) tol.rows.push_back({text(e.label), fixed(100 * tolerance_of(e, t), 3)});
+  r.add(std::move(tol));
+  const std::string band_text =
+      band.points == 1 ? "at " + engineering(band.f1).text + " MHz"
+                       : "worst " + where + ", " + engineering(band.f1).text + " to " + engineering(band.f2).text + " MHz";
+  List pct{prefix + "monte_carlo",
+           "MONTE CARLO, " + std::to_string(trials) + " TRIALS, SEED " + std::to_string(o.seed) + ", UNIFORM: " +
+               net.name + " (" + band_text + ")",
+           {"figure", "p5", "p50", "p95"},
+           {},
+           false};
+  auto row = [&](const char* name, double TrialFigures::*field, int decimals) {
+    std::vector<double> v;
+    v.reserve(mc.figures.size());
+    for (const TrialFigures& f : mc.figures) v.push_back(f.*field);
+    const double p5 = percentile(v, 5), p50 = percentile(v, 50), p95 = percentile(v, 95);
+    pct.rows.push_back({text(name), fixed(p5, decimals), fixed(p50, decimals), fixed(p95, decimals)});
+  };
+  row("loss_fo_db", &TrialFigures::loss_fo_dB, 6);
+  row("vswr_fo", &TrialFigures::vswr_fo, 4);
+  row("max_loss_band_db", &TrialFigures::max_loss_dB, 6);
+  row("max_vswr_band", &TrialFigures::max_vswr, 4);
+  r.add(std::move(pct));
+  if (spec.vswr || spec.loss_dB) {
+    std::string what;
+    if (spec.vswr) what = "VSWR <= " + engineering(*spec.vswr).text;
+    if (spec.loss_dB) what += std::string(what.empty() ? "" : " and ") + "loss <= " + engineering(*spec.loss_dB).text + " dB";
+    r.add(prefix + "yield_percent", "YIELD (" + what + " " + where + ") (" + net.name + ")",
+          fixed(100.0 * mc.passed / trials, 2), "%");
+  }
+}
+
 }  // namespace
 
 void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const NetworkOptions& o) {
@@ -131,6 +198,25 @@ void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const N
       for (const Element& e : dn.net.elements) found = found || (e.label == p.label && e.kind != Kind::R);
     if (!found) throw UsageError("--part-q: no inductor or capacitor is labelled " + p.label);
   }
+  std::optional<Tolerances> tolerances;
+  if (!o.tolerance.empty()) {
+    try {
+      tolerances = parse_tolerances(o.tolerance);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(std::string("--tolerance: ") + e.what());
+    }
+    for (const auto& [label, v] : tolerances->parts) {
+      bool found = false;
+      for (const DesignedNetwork& dn : nets)
+        for (const Element& e : dn.net.elements) found = found || e.label == label;
+      if (!found) throw UsageError("--tolerance: no part is labelled " + label);
+    }
+  } else if (o.trials != 0 || !std::isnan(o.spec_vswr) || !std::isnan(o.spec_loss)) {
+    throw UsageError("--trials, --spec-vswr and --spec-loss need --tolerance");
+  }
+  if (o.trials < 0 || o.trials > 10000000) throw UsageError("--trials wants 1 to 10000000");
+  if (!std::isnan(o.spec_vswr) && !(o.spec_vswr >= 1)) throw UsageError("--spec-vswr must be 1 or more");
+  if (!std::isnan(o.spec_loss) && !(o.spec_loss >= 0)) throw UsageError("--spec-loss must not be negative");
   const bool lossy = o.q_inductor > 0 || o.q_capacitor > 0 || !o.part_q.empty();
   std::optional<SweepSpec> asked;
   if (!o.sweep.empty()) {
@@ -186,6 +272,7 @@ void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const N
       r.add(prefix + "lossy_vswr", "VSWR AT FO (" + dn.net.name + ")", fixed(at.vswr, 6));
     }
     const SweepSpec range = asked ? *asked : dn.default_sweep;
+    if (tolerances) monte_carlo_report(r, prefix, used, *tolerances, o, asked);
     std::vector<Response> responses;
     if (asked || !o.plot.empty()) responses = sweep(used, range);
     if (asked) {
@@ -220,10 +307,20 @@ void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const N
       write_file(path, s.str());
       r.add(prefix + "s2p", "S-parameters written", text(path));
     }
-    if (!o.plot.empty()) {
-      const std::string path = o.plot == "-" ? o.plot : tagged_path(o.plot, dn.tag, several);
-      plot_response(path, used, responses);
-      if (path != "-") r.add(prefix + "plot", "plot written", text(path));
+    for (std::size_t k = 0; k < o.plot.size(); ++k) {
+      const bool smith = o.plot[k].starts_with("smith:");
+      const std::string asked_path = smith ? o.plot[k].substr(6) : o.plot[k];
+      const std::string path = asked_path == "-" ? asked_path : tagged_path(asked_path, dn.tag, several);
+      if (smith)
+        plot_smith(path, used, responses);
+      else
+        // A band-pass design's centre is its FO too.
+        plot_response(path, used, responses,
+                      dn.harmonics_of_MHz > 0                           ? dn.harmonics_of_MHz
+                      : dn.net.band_high_MHz > dn.net.band_low_MHz ? std::sqrt(dn.net.band_low_MHz * dn.net.band_high_MHz)
+                                                                        : 0);
+      const std::string key = std::string(smith ? "smith" : "plot") + (k > 0 ? "_" + std::to_string(k + 1) : "");
+      if (path != "-") r.add(prefix + key, smith ? "Smith chart written" : "plot written", text(path));
     }
   }
 }

@@ -13,6 +13,8 @@
 
 #include "commands.h"
 #include "exporters.h"
+#include "output.h"
+#include "response_plot.h"
 #include "rf/terminal/terminal_graphics.h"
 
 namespace rfdesk {
@@ -29,71 +31,13 @@ void set_colours() {
   plscol0(5, 120, 120, 120);
 }
 
-void draw(const Network& net, const std::vector<Response>& rs) {
-  std::vector<PLFLT> f, loss, vswr;
-  for (const Response& r : rs) {
-    f.push_back(r.f_MHz);
-    loss.push_back(std::min(r.insertion_loss_dB, 1e3));
-    vswr.push_back(std::min(r.vswr, 1e3));
-  }
-  double f1 = f.front(), f2 = f.back();
-  if (f1 == f2) f1 *= 0.9, f2 *= 1.1;
-  const double loss_top = std::clamp(*std::max_element(loss.begin(), loss.end()) * 1.05, 0.01, 30.0);
-  const double vswr_top = std::clamp(*std::max_element(vswr.begin(), vswr.end()) * 1.05, 1.01, 5.0);
-
-  pladv(0);
-  plvpor(0.1, 0.88, 0.13, 0.88);
-  plwind(f1, f2, 0, loss_top);
-  // The designed band, between two dashed lines.
-  if (net.band_high_MHz > net.band_low_MHz) {
-    plcol0(5);
-    pllsty(2);
-    for (double b : {net.band_low_MHz, net.band_high_MHz}) {
-      PLFLT x[2] = {b, b}, y[2] = {0, loss_top};
-      plline(2, x, y);
-    }
-    pllsty(1);
-  }
-  plcol0(1);
-  plbox("bcnst", 0, 0, "bnstv", 0, 0);
-  plcol0(2);
-  plwidth(2);
-  plline(static_cast<PLINT>(f.size()), f.data(), loss.data());
-  plcol0(1);
-  plwidth(1);
-  // PLplot drops a title of malformed UTF-8, reads '#' as its escape and
-  // overruns its own buffers past about a thousand characters; the plot is
-  // 800 pixels wide, so a title longer than 120 characters is cut.
-  const std::string name = safe_text(net.name);
-  std::string title;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (title.size() >= 117 && name.size() > 120) {
-      title += "...";
-      break;
-    }
-    title += name[i] == '#' ? std::string("##") : std::string(1, name[i]);
-  }
-  pllab("frequency, MHz", "", title.c_str());
-  plcol0(2);
-  plmtex("l", 5.0, 0.5, 0.5, "insertion loss, dB");
-
-  plwind(f1, f2, 1, vswr_top);
-  plcol0(1);
-  plbox("", 0, 0, "cmstv", 0, 0);
-  plcol0(3);
-  plwidth(2);
-  plline(static_cast<PLINT>(f.size()), f.data(), vswr.data());
-  plwidth(1);
-  plmtex("r", 5.0, 0.5, 0.5, "VSWR at the source");
-}
-
-std::vector<unsigned char> draw_in_memory(const Network& net, const std::vector<Response>& rs, int w, int h) {
+std::vector<unsigned char> draw_in_memory(const Drawing& drawing, int w, int h, double pixel_aspect) {
   std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3, 255);
   plsdev("mem");
   plsmem(w, h, rgb.data());
   set_colours();
   plinit();
-  draw(net, rs);
+  drawing(pixel_aspect);
   plend();
   return rgb;
 }
@@ -138,6 +82,21 @@ struct SvgSink {
   }
 };
 
+std::string svg_text(const Drawing& drawing, int width, int height) {
+  SvgSink sink;
+  FILE* stream = fopencookie(&sink, "w", cookie_io_functions_t{nullptr, SvgSink::write, nullptr, SvgSink::close});
+  if (!stream) throw std::runtime_error("cannot draw the SVG");
+  plsdev("svg");
+  plsfile(stream);
+  plspage(0, 0, width, height, 0, 0);
+  set_colours();
+  plinit();
+  drawing(1);
+  plend();
+  if (!sink.closed) std::fclose(stream);
+  return sink.text;
+}
+
 // The nearest of the console's sixteen colours.
 int nearest_console_colour(const unsigned char* p) {
   int best = 0, distance = 1 << 30;
@@ -150,71 +109,94 @@ int nearest_console_colour(const unsigned char* p) {
   return best;
 }
 
-void show_in_terminal(const Network& net, const std::vector<Response>& rs) {
+void show_in_terminal(const Drawing& drawing, const std::vector<std::string>& captions) {
   const int w = rf::kGraphicsWidth, h = rf::kGraphicsHeight;
-  const std::vector<unsigned char> rgb = draw_in_memory(net, rs, w, h);
-  rf::Framebuffer fb;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) fb.set(x, y, nearest_console_colour(&rgb[(static_cast<std::size_t>(y) * w + x) * 3]));
-
   const rf::TerminalTraits traits = rf::terminal_traits_from_environment();
-  rf::GraphicsTarget target;
-  target.form = rf::graphics_form_from_traits(traits).value_or(rf::GraphicsForm::Symbols);
-  target.colours = rf::mosaic_colours(traits, 256);
   int cols = 80, rows = 25;
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) cols = ws.ws_col, rows = ws.ws_row;
   const rf::CellArea area = rf::graphics_area(cols, rows);
+  rf::GraphicsTarget target;
+  target.form = rf::graphics_form_from_traits(traits).value_or(rf::GraphicsForm::Symbols);
+  target.colours = rf::mosaic_colours(traits, 256);
   target.cols = area.cols;
   target.rows = area.rows;
   // A mosaic or a kitty image covers every row it is given (sixel and iTerm
   // stop a row short): one row is kept for the shell's prompt after it.
   if ((target.form == rf::GraphicsForm::Symbols || target.form == rf::GraphicsForm::Kitty) && target.rows >= rows)
     target.rows = std::max(1, rows - 1);
+  // A mosaic cannot show the picture's text: its captions go below it, and
+  // the picture gives up the rows they take.
+  const bool captioned = target.form == rf::GraphicsForm::Symbols && !captions.empty();
+  if (captioned) {
+    int lines = 0;
+    for (const std::string& line : captions) lines += std::max<int>(1, (static_cast<int>(line.size()) + cols - 1) / cols);
+    target.rows = std::max(8, std::min(target.rows, rows - 1 - lines));
+  }
+  // A cell is about twice as high as it is wide.
+  const double pixel_aspect = (2.0 * target.rows / h) / (1.0 * target.cols / w);
+  const std::vector<unsigned char> rgb = draw_in_memory(drawing, w, h, pixel_aspect);
+  rf::Framebuffer fb;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) fb.set(x, y, nearest_console_colour(&rgb[(static_cast<std::size_t>(y) * w + x) * 3]));
+
   // The picture is drawn from the top left: new lines first push what is on
   // the screen up into the scrollback, and the cursor ends below the picture.
-  terminal_pictures().push_back(std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H" +
-                                rf::render_graphics(fb, target) + "\x1b[0m\x1b[" + std::to_string(target.rows + 1) +
-                                ";1H");
+  std::string picture = std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H" + rf::render_graphics(fb, target) +
+                        "\x1b[0m\x1b[" + std::to_string(target.rows + 1) + ";1H";
+  if (captioned)
+    for (const std::string& line : captions) picture += line + "\n";
+  terminal_pictures().push_back(std::move(picture));
 }
 
 }  // namespace
-
-std::string svg_plot(const Network& net, const std::vector<Response>& rs) {
-  if (rs.empty()) throw UsageError("--plot needs a sweep of at least one point");
-  SvgSink sink;
-  FILE* stream = fopencookie(&sink, "w", cookie_io_functions_t{nullptr, SvgSink::write, nullptr, SvgSink::close});
-  if (!stream) throw std::runtime_error("cannot draw the SVG");
-  plsdev("svg");
-  plsfile(stream);
-  plspage(0, 0, 800, 500, 0, 0);
-  set_colours();
-  plinit();
-  draw(net, rs);
-  plend();
-  if (!sink.closed) std::fclose(stream);
-  return sink.text;
-}
 
 std::vector<std::string>& terminal_pictures() {
   static std::vector<std::string> pictures;
   return pictures;
 }
 
-void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs) {
+void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs,
+                   double harmonics_of_MHz) {
   if (rs.empty()) throw UsageError("--plot needs a sweep of at least one point");
+  plot_picture(path, [&](double) { draw_response(net, rs, harmonics_of_MHz); }, 1000, 620,
+               response_captions(net, rs, harmonics_of_MHz));
+}
+
+std::string svg_plot(const Network& net, const std::vector<Response>& rs) {
+  if (rs.empty()) throw UsageError("--plot needs a sweep of at least one point");
+  return svg_text([&](double) { draw_response(net, rs, 0); }, 1000, 620);
+}
+
+std::string plot_title(std::string_view text) {
+  // PLplot drops a title of malformed UTF-8, reads '#' as its escape and
+  // overruns its own buffers past about a thousand characters; a title
+  // longer than 120 characters is cut.
+  const std::string name = safe_text(text);
+  std::string title;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (title.size() >= 117 && name.size() > 120) {
+      title += "...";
+      break;
+    }
+    title += name[i] == '#' ? std::string("##") : std::string(1, name[i]);
+  }
+  return title;
+}
+
+void plot_picture(const std::string& path, const Drawing& drawing, int width, int height,
+                  const std::vector<std::string>& captions) {
   if (path == "-") {
     if (!isatty(STDOUT_FILENO)) throw UsageError("--plot - needs a terminal on standard output");
-    show_in_terminal(net, rs);
+    show_in_terminal(drawing, captions);
     return;
   }
   if (path.ends_with(".png")) {
-    const int w = 800, h = 500;
-    write_file(path, rgb_png(draw_in_memory(net, rs, w, h), w, h));
+    write_file(path, rgb_png(draw_in_memory(drawing, width, height, 1), width, height));
     return;
   }
   if (path.ends_with(".svg")) {
-    write_file(path, svg_plot(net, rs));
+    write_file(path, svg_text(drawing, width, height));
     return;
   }
   throw UsageError("--plot wants FILE.png, FILE.svg or -");

@@ -2,7 +2,9 @@
 // file and for the terminal (through the console's image path), or as SVG.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "network.h"
@@ -12,9 +14,26 @@ namespace rfdesk {
 // path: FILE.png, FILE.svg, or "-" for the terminal on standard output.
 // Throws UsageError for another extension, std::runtime_error when the file
 // cannot be written.
-void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs);
+// FO, 2 FO and 3 FO are marked with their attenuation when harmonics_of_MHz
+// is above 0.
+void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs,
+                   double harmonics_of_MHz = 0);
 
-// The SVG text of the plot (what --plot FILE.svg writes).
+// One picture drawn by `drawing` on an initialised PLplot stream, into path
+// as plot_response takes it, width x height pixels for a file. `drawing` is
+// given the height over the width of one device pixel as the picture is seen
+// (1 in a file; in the terminal the cells decide it), so a circle can stay
+// round. `captions` are printed as text below a terminal picture made of
+// character cells, which is too coarse for the picture's own text.
+using Drawing = std::function<void(double pixel_aspect)>;
+void plot_picture(const std::string& path, const Drawing& drawing, int width, int height,
+                  const std::vector<std::string>& captions = {});
+
+// A text from outside as PLplot can draw it: printable, '#' doubled, cut
+// to 120 characters.
+std::string plot_title(std::string_view text);
+
+// The SVG text of the response plot (what --plot FILE.svg writes).
 std::string svg_plot(const Network& net, const std::vector<Response>& rs);
 
 // The pictures for the terminal, kept until the figures have been written:

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "commands.h"
+#include "ladder.h"
 #include "rf/model/format.h"
 #include "wideband/whole_design.h"
 #include "wideband/wideband_program.h"
@@ -51,9 +52,11 @@ void parse_load(const std::string& text, wideband::Entries& e) {
   e.X = v;
 }
 
+}  // namespace
+
 // The ladder as the component table lists it: from RH, shunt and series
 // elements in nH and pF, to RL.
-Network ladder(const wideband::WholeDesign& w, double f1, double f2) {
+Network wideband_ladder(const wideband::WholeDesign& w, double f1, double f2) {
   Network net;
   net.name = "wideband ladder";
   net.band_low_MHz = std::min(f1, f2);
@@ -74,8 +77,6 @@ Network ladder(const wideband::WholeDesign& w, double f1, double f2) {
   }
   return net;
 }
-
-}  // namespace
 
 void wideband_options(CLI::App& app, WidebandOptions& o) {
   app.add_option("--f1", o.f1, "band edge F1, MHz")->required();
@@ -133,7 +134,7 @@ Report run_wideband(const WidebandOptions& o) {
 
   DesignedNetwork d;
   d.tag = "ladder";
-  d.net = ladder(w, o.f1, o.f2);
+  d.net = wideband_ladder(w, o.f1, o.f2);
   d.default_sweep = {d.net.band_low_MHz / 2, d.net.band_high_MHz * 2, 301};
   network_checks(r, {d}, o.net);
   return r;
