@@ -68,36 +68,53 @@ int session(bool first, int ready, int go) {
 
 TEST_F(SessionRace, EachOfTwoSessionsKeepsItsOwnHandOver) {
   for (int round = 0; round < 100; ++round) {
-    int ready[2], go[2];
+    // A go pipe each: on a shared one the quicker session could take the
+    // other's go and run on to the next meeting alone.
+    int ready[2], go[2][2];
     ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(go[0]), 0);
+    ASSERT_EQ(::pipe(go[1]), 0);
     pid_t pids[2];
     for (int s = 0; s < 2; ++s) {
       pids[s] = ::fork();
       if (pids[s] == 0) {
         ::close(ready[0]);
-        ::close(go[1]);
-        ::_exit(session(s == 0, ready[1], go[0]));
+        ::close(go[0][1]);
+        ::close(go[1][1]);
+        ::_exit(session(s == 0, ready[1], go[s][0]));
       }
     }
     ::close(ready[1]);
-    ::close(go[0]);
+    ::close(go[0][0]);
+    ::close(go[1][0]);
     // Each meeting: both ready, then both go.
     for (int meeting = 0; meeting < 2; ++meeting) {
       char c[2];
       if (!read_within(ready[0], c, 20000) || !read_within(ready[0], c + 1, 20000)) {
-        ::kill(pids[0], SIGKILL);
-        ::kill(pids[1], SIGKILL);
+        for (int s = 0; s < 2; ++s) {
+          int status = 0;
+          if (::waitpid(pids[s], &status, WNOHANG) == pids[s]) {
+            ADD_FAILURE() << "round " << round << ", meeting " << meeting << ": session " << (s == 0 ? "A" : "B")
+                          << " ended early with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status));
+            pids[s] = -1;
+          } else {
+            ADD_FAILURE() << "round " << round << ", meeting " << meeting << ": session " << (s == 0 ? "A" : "B")
+                          << " still waits";
+            ::kill(pids[s], SIGKILL);
+          }
+        }
         break;
       }
-      if (::write(go[1], "gg", 2) != 2) break;
+      if (::write(go[0][1], "g", 1) != 1 || ::write(go[1][1], "g", 1) != 1) break;
     }
     ::close(ready[0]);
-    ::close(go[1]);
+    ::close(go[0][1]);
+    ::close(go[1][1]);
     for (int s = 0; s < 2; ++s) {
       int status = 0;
+      if (pids[s] < 0) continue;
       ::waitpid(pids[s], &status, 0);
-      ASSERT_TRUE(WIFEXITED(status)) << "round " << round;
+      ASSERT_TRUE(WIFEXITED(status)) << "round " << round << ", session " << (s == 0 ? "A" : "B");
       ASSERT_EQ(WEXITSTATUS(status), 0) << "round " << round << ", session " << (s == 0 ? "A" : "B");
     }
   }
