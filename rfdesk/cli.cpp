@@ -35,6 +35,8 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   TouchstoneOptions so;
   BatchOptions bo;
   MatchOptions mo;
+  ConvertOptions co;
+  CascadeOptions cao;
 
   CLI::App* wideband = app.add_subcommand("wideband", "broadband matching ladder between RH and RL");
   wideband_options(*wideband, wo);
@@ -53,6 +55,10 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   CLI::App* match = app.add_subcommand("match", "L, PI and T matching networks between two complex impedances");
   match_options(*match, mo);
   add_format(*match, format);
+  CLI::App* convert = app.add_subcommand("convert", "a Touchstone file's network as S, Y, Z, ABCD, H or G");
+  convert_options(*convert, co);
+  CLI::App* cascade = app.add_subcommand("cascade", "two-ports from Touchstone files connected in cascade");
+  cascade_options(*cascade, cao);
   CLI::App* batch = app.add_subcommand("batch", "one subcommand per CSV row, one result row each");
   batch_options(*batch, bo);
 
@@ -84,6 +90,12 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
     } else if (*match) {
       name = "rfdesk match";
       r = run_match(mo);
+    } else if (*convert) {
+      name = "rfdesk convert";
+      r = run_convert(co, out);
+    } else if (*cascade) {
+      name = "rfdesk cascade";
+      r = run_cascade(cao, out);
     } else if (*batch) {
       name = "rfdesk batch";
       return run_batch(bo, out);
