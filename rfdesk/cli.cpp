@@ -37,6 +37,7 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   MatchOptions mo;
   ConvertOptions co;
   CascadeOptions cao;
+  DeviceOptions dvo;
 
   CLI::App* wideband = app.add_subcommand("wideband", "broadband matching ladder between RH and RL");
   wideband_options(*wideband, wo);
@@ -59,6 +60,9 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   convert_options(*convert, co);
   CLI::App* cascade = app.add_subcommand("cascade", "two-ports from Touchstone files connected in cascade");
   cascade_options(*cascade, cao);
+  CLI::App* device = app.add_subcommand("device", "a transistor's stability, gains, conjugate match and circles");
+  device_options(*device, dvo);
+  add_format(*device, format);
   CLI::App* batch = app.add_subcommand("batch", "one subcommand per CSV row, one result row each");
   batch_options(*batch, bo);
 
@@ -96,6 +100,9 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
     } else if (*cascade) {
       name = "rfdesk cascade";
       r = run_cascade(cao, out);
+    } else if (*device) {
+      name = "rfdesk device";
+      r = run_device(dvo);
     } else if (*batch) {
       name = "rfdesk batch";
       return run_batch(bo, out);

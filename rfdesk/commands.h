@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -143,6 +144,13 @@ struct CascadeOptions {
 };
 void cascade_options(CLI::App& app, CascadeOptions& o);
 Report run_cascade(const CascadeOptions& o, std::ostream& out);
+
+struct DeviceOptions {
+  std::string file, source, load, gain_circles;
+  std::optional<double> fo;  // MHz
+};
+void device_options(CLI::App& app, DeviceOptions& o);
+Report run_device(const DeviceOptions& o);
 
 struct BatchOptions {
   std::string file;
