@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // device: a transistor's stability, gains, conjugate match and circles, from
 // a device file or a Touchstone file, and the matching networks.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -31,6 +32,9 @@ std::string impedance_text(cplx z) {
   return g(z.real(), 6) + (x < 0 ? "-j" : "+j") + g(std::fabs(x), 6);
 }
 
+// A single as the decimal it was typed as (the file holds ".28", not 0.2800000012).
+double typed(float v) { return std::stod(g(v, 7)); }
+
 bool is_device_file(const std::string& path) {
   if (path.size() < 4) return false;
   std::string ext = path.substr(path.size() - 4);
@@ -50,15 +54,21 @@ TwoPortData device_data(const std::string& path, std::string& name) {
     namespace item = devfile::item;
     name = rec.text[item::part_number];
     TwoPortData d;
-    d.f_Hz = {static_cast<double>(rec.number[item::frequency].value()) * 1e6};
+    d.f_Hz = {typed(rec.number[item::frequency].value()) * 1e6};
     Mat2 s;
     // The file's order is S11, S21, S12, S22; the physical sign as `touchstone` writes it.
     const int at[4] = {item::S11M, item::S12M, item::S21M, item::S22M};
     for (int k = 0; k < 4; ++k) {
       const Polar p = physical_sign(rec.number[at[k]].value(), rec.number[at[k] + 1].value());
-      s[k] = std::polar(static_cast<double>(p.magnitude), static_cast<double>(p.degrees) * std::numbers::pi / 180);
+      s[k] = std::polar(typed(p.magnitude), typed(p.degrees) * std::numbers::pi / 180);
     }
     d.data = {s};
+    if (devfile::is_bipolar(rec.text[item::type_code])) {
+      NoisePoint n;
+      n.f_Hz = typed(rec.number[item::nf_frequency].value()) * 1e6;
+      n.nf_min_dB = typed(rec.number[item::NF].value());
+      d.noise = {n};
+    }
     return d;
   }
   TwoPortData d = read_network_file(path);
@@ -225,20 +235,19 @@ Report run_device(const DeviceOptions& o) {
   if (!o.fo && d.f_Hz.size() > 1) {
     // Every frequency: one row each.
     List l{"frequencies", "FIGURES AT EACH FREQUENCY", {}, {}, true};
-    for (std::size_t i = 0; i < d.f_Hz.size(); ++i) {
-      const auto f = figures(d.data[i], d.f_Hz[i], levels);
-      if (l.columns.empty())
-        for (const Field& x : f) l.columns.push_back(x.key);
-      std::vector<Cell> row;
-      for (const Field& x : f) row.push_back(x.value);
-      // A row whose figures differ in kind (MAG or MSG first) keeps the columns by name.
+    std::vector<std::vector<Field>> rows;
+    for (std::size_t i = 0; i < d.f_Hz.size(); ++i) rows.push_back(figures(d.data[i], d.f_Hz[i], levels));
+    // MAG, MSG and the match figures come where K allows them: every key any row has.
+    for (const auto& f : rows)
+      for (const Field& x : f)
+        if (std::find(l.columns.begin(), l.columns.end(), x.key) == l.columns.end()) l.columns.push_back(x.key);
+    for (const auto& f : rows) {
       std::vector<Cell> ordered(l.columns.size(), text(""));
       for (std::size_t c = 0; c < l.columns.size(); ++c)
         for (const Field& x : f)
           if (x.key == l.columns[c]) ordered[c] = x.value;
       l.rows.push_back(std::move(ordered));
     }
-    // MAG and the match columns exist only where K > 1: name them all.
     r.add("note", "NOTE", text("no --fo: the figures at each of the file's frequencies"));
     r.add(std::move(l));
     return r;
@@ -258,12 +267,15 @@ Report run_device(const DeviceOptions& o) {
           text(exact ? "as the file gives it" : "interpolated linearly in magnitude and in angle between the neighbouring frequencies"));
   }
   for (const Field& x : figures(s, f_Hz, levels)) r.add(x.key, x.label, x.value, x.unit);
+  // The file's noise figure where it has one at this frequency.
+  for (const NoisePoint& n : d.noise)
+    if (std::fabs(n.f_Hz - f_Hz) <= 1e-9 * f_Hz) r.add("nf_min_db", "NOISE FIGURE (FROM THE FILE)", num(n.nf_min_dB), "dB");
 
   const MatchPlan plan = device_match_networks(s, f_Hz / 1e6, source, load);
   if (!plan.input.empty() && !plan.output.empty()) {
     r.add("source", "SOURCE", text(impedance_text(source)), "ohm");
     r.add("load", "LOAD", text(impedance_text(load)), "ohm");
-    List nets{"networks", "MATCHING NETWORKS (L SECTIONS)", {"side", "network", "label", "place", "value", "unit"}, {}, false};
+    List nets{"networks", "MATCHING NETWORKS: L SECTIONS, THE INPUT'S PARTS FROM THE SOURCE, THE OUTPUT'S FROM THE DEVICE", {"side", "network", "label", "place", "value", "unit"}, {}, false};
     for (const auto& [side, list] : {std::pair{"input", &plan.input}, std::pair{"output", &plan.output}})
       for (const MatchNetwork& n : *list)
         for (const Element& e : n.net.elements) {
@@ -274,7 +286,9 @@ Report run_device(const DeviceOptions& o) {
     r.add(std::move(nets));
     // The first input and output networks with the device between them.
     const double gt = cascaded_transducer_gain(plan.input[0].net, s, plan.output[0].net, f_Hz / 1e6, source, load);
-    r.add("matched_gain_db", "TRANSDUCER GAIN, " + plan.input[0].tag + " IN, " + plan.output[0].tag + " OUT", num(db(gt)), "dB");
+    r.add("matched_input", "MATCHED AMPLIFIER, INPUT NETWORK", text(plan.input[0].tag));
+    r.add("matched_output", "MATCHED AMPLIFIER, OUTPUT NETWORK", text(plan.output[0].tag));
+    r.add("matched_gain_db", "MATCHED AMPLIFIER TRANSDUCER GAIN", num(db(gt)), "dB");
   }
   return r;
 }

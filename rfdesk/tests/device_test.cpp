@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "external_tools.h"
 #include "rfdesk/device.h"
@@ -171,6 +172,79 @@ TEST(DeviceMatch, TheMatchedAmplifierGivesTheMag) {
     }
   }
   EXPECT_GT(checked, 40);
+}
+
+// The amplifier as ngspice sees it at FO: the device as its Y block, each
+// term a VCCS, the imaginary ones through a node that holds -j V (a 1 S
+// source into 1/w farad), between the L networks and 50 ohm terminations.
+std::string amplifier_netlist(const Network& in, const Mat2& s, const Network& out, double fo_MHz) {
+  const double w = 2 * M_PI * fo_MHz * 1e6;
+  std::ostringstream n;
+  n.precision(17);
+  n << "* matched amplifier\nVS src 0 DC 0 AC 2\nRS src n0 50\n";
+  int node = 0, part = 0;
+  auto ladder = [&](const Network& net) {
+    for (const Element& e : net.elements) {
+      const std::string name = std::string(e.kind == Kind::L ? "L" : "C") + std::to_string(++part);
+      if (e.place == Place::Series) {
+        n << name << " n" << node << " n" << node + 1 << ' ' << e.value << "\n";
+        ++node;
+      } else {
+        n << name << " n" << node << " 0 " << e.value << "\n";
+      }
+    }
+  };
+  ladder(in);
+  const int p1 = node, p2 = ++node;
+  const Mat2 y = s_to(Param::Y, s, 50, 50);
+  const int port[2] = {p1, p2};
+  for (int j = 0; j < 2; ++j) {
+    n << "GX" << j << " 0 x" << j << " n" << port[j] << " 0 1\nCX" << j << " x" << j << " 0 " << 1 / w << "\nRX" << j
+      << " x" << j << " 0 1e15\n";
+  }
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      const cplx v = y[2 * i + j];
+      n << "GR" << i << j << " n" << port[i] << " 0 n" << port[j] << " 0 " << v.real() << "\n";
+      n << "GI" << i << j << " n" << port[i] << " 0 x" << j << " 0 " << -v.imag() << "\n";
+    }
+  ladder(out);
+  n << "RL n" << node << " 0 50\n.ac lin 1 " << fo_MHz * 1e6 << ' ' << fo_MHz * 1e6 << "\n";
+  n << ".control\nset numdgt=12\nrun\nprint vdb(n" << node << ")\n.endc\n.end\n";
+  return n.str();
+}
+
+TEST(DeviceMatch, TheMatchedAmplifierGivesTheMagInNgspice) {
+  if (!testing::have("ngspice --version")) GTEST_SKIP() << "ngspice is not installed";
+  const auto devices = random_devices(300);
+  const auto dir = testing::scratch("device_ngspice");
+  int checked = 0;
+  for (std::size_t i = 0; i < devices.size() && checked < 12; ++i) {
+    const DeviceFigures f = device_figures(devices[i]);
+    if (!f.gamma_s) continue;
+    SCOPED_TRACE("device " + std::to_string(i));
+    const MatchPlan plan = device_match_networks(devices[i], 400, 50, 50);
+    ASSERT_FALSE(plan.input.empty());
+    ASSERT_FALSE(plan.output.empty());
+    const auto cir = dir / ("amp" + std::to_string(i) + ".cir");
+    std::ofstream(cir) << amplifier_netlist(plan.input.back().net, devices[i], plan.output.front().net, 400);
+    // With 2 V from 50 ohm into 50 ohm, |V(load)|^2 is the transducer gain.
+    bool found = false;
+    std::istringstream lines(testing::run_command("ngspice -b '" + cir.string() + "' 2>/dev/null"));
+    for (std::string line; std::getline(lines, line);) {
+      // One point: ngspice prints "vdb(nK) = value".
+      double vdb;
+      if (line.rfind("vdb(n", 0) == 0 && line.find('=') != std::string::npos &&
+          std::sscanf(line.c_str() + line.find('=') + 1, "%lf", &vdb) == 1) {
+        EXPECT_NEAR(vdb, 10 * std::log10(*f.mag), 1e-4);
+        found = true;
+      }
+    }
+    EXPECT_TRUE(found) << "ngspice printed nothing for " << cir;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 12);
+  if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 TEST(DeviceCommand, SampleFileTouchstoneAndInterpolation) {
