@@ -74,11 +74,14 @@ StabilityCircle output_stability_circle(const Mat2& s) {
 
 std::optional<Circle> available_gain_circle(const Mat2& s, double gain) {
   const DeviceFigures f = device_figures(s);
+  // Past the MAG the circle equation has a second set of roots, not a gain.
+  if (f.unconditionally_stable && gain > *f.mag) return std::nullopt;
   return gain_circle(s[0], s[3], s[2], f.delta, f.k, std::abs(s[1] * s[2]), gain);
 }
 
 std::optional<Circle> operating_gain_circle(const Mat2& s, double gain) {
   const DeviceFigures f = device_figures(s);
+  if (f.unconditionally_stable && gain > *f.mag) return std::nullopt;
   return gain_circle(s[3], s[0], s[2], f.delta, f.k, std::abs(s[1] * s[2]), gain);
 }
 

@@ -130,6 +130,17 @@ TEST(DeviceFigures, CirclesHoldTheirGainsAndStableSides) {
         EXPECT_EQ(edge(inside) < 1, c.stable_inside) << (output ? "output" : "input");
       }
     }
+    const DeviceFigures fig = device_figures(s);
+    if (fig.unconditionally_stable) {
+      // Above the MAG no termination gives the gain; at it the circle is a point.
+      EXPECT_FALSE(available_gain_circle(s, *fig.mag * 1.001));
+      EXPECT_FALSE(operating_gain_circle(s, *fig.mag * 1.001));
+      EXPECT_FALSE(available_gain_circle(s, fig.msg * 4));
+      const auto at_mag = available_gain_circle(s, *fig.mag * (1 - 1e-9));
+      ASSERT_TRUE(at_mag);
+      EXPECT_LE(std::abs(at_mag->centre - *fig.gamma_s), 1e-3);
+      EXPECT_LE(at_mag->radius, 1e-3);
+    }
     for (double level_db : {0.0, 6.0, 12.0}) {
       const double g = std::pow(10, level_db / 10);
       if (const auto c = available_gain_circle(s, g)) {
