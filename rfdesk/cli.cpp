@@ -69,6 +69,9 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   TouchstoneOptions so;
   BatchOptions bo;
   MatchOptions mo;
+  ConvertOptions co;
+  CascadeOptions cao;
+  DeviceOptions dvo;
 
   CLI::App* wideband = app.add_subcommand("wideband", "broadband matching ladder between RH and RL");
   wideband_options(*wideband, wo);
@@ -87,6 +90,13 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   CLI::App* match = app.add_subcommand("match", "L, PI and T matching networks between two complex impedances");
   match_options(*match, mo);
   add_format(*match, format);
+  CLI::App* convert = app.add_subcommand("convert", "a Touchstone file's network as S, Y, Z, ABCD, H or G");
+  convert_options(*convert, co);
+  CLI::App* cascade = app.add_subcommand("cascade", "two-ports from Touchstone files connected in cascade");
+  cascade_options(*cascade, cao);
+  CLI::App* device = app.add_subcommand("device", "a transistor's stability, gains, conjugate match and circles");
+  device_options(*device, dvo);
+  add_format(*device, format);
   CLI::App* batch = app.add_subcommand("batch", "one subcommand per CSV row, one result row each");
   batch_options(*batch, bo);
 
@@ -123,6 +133,15 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
     } else if (*match) {
       name = "rfdesk match";
       r = run_match(mo);
+    } else if (*convert) {
+      name = "rfdesk convert";
+      r = run_convert(co, out);
+    } else if (*cascade) {
+      name = "rfdesk cascade";
+      r = run_cascade(cao, out);
+    } else if (*device) {
+      name = "rfdesk device";
+      r = run_device(dvo);
     } else if (*batch) {
       name = "rfdesk batch";
       const int status = run_batch(bo, out);

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -134,6 +135,34 @@ struct MatchOptions {
 };
 void match_options(CLI::App& app, MatchOptions& o);
 Report run_match(const MatchOptions& o);
+
+struct TwoPortData;
+// A Touchstone file; a malformed one is a DesignError naming the file and line.
+TwoPortData read_network_file(const std::string& path);
+
+struct ConvertOptions {
+  std::string file, to, z0, output;
+  std::string format = "touchstone";
+  int version = 1;
+};
+void convert_options(CLI::App& app, ConvertOptions& o);
+Report run_convert(const ConvertOptions& o, std::ostream& out);
+
+struct CascadeOptions {
+  std::vector<std::string> files;
+  std::string output;
+  std::string format = "touchstone";
+  int version = 1;
+};
+void cascade_options(CLI::App& app, CascadeOptions& o);
+Report run_cascade(const CascadeOptions& o, std::ostream& out);
+
+struct DeviceOptions {
+  std::string file, source, load, gain_circles;
+  std::optional<double> fo;  // MHz
+};
+void device_options(CLI::App& app, DeviceOptions& o);
+Report run_device(const DeviceOptions& o);
 
 struct BatchOptions {
   std::string file;
