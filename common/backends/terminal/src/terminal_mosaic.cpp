@@ -388,6 +388,26 @@ std::string render_mosaic(const Framebuffer& fb, const GraphicsTarget& target) {
   return mosaic(fb, target, std::max(1, target.cols), std::max(1, target.rows));
 }
 
+bool captions_fit(const Framebuffer& fb, int cols, int rows) {
+  if (cols < 1 || rows < 1) return false;
+  std::vector<std::uint8_t> taken(static_cast<std::size_t>(cols * rows), 0);
+  for (const TextMark& t : fb.texts) {
+    const int length = static_cast<int>(t.text.size());
+    if (length > cols) return false;
+    const CellPlace at = caption_cell(t, cols, rows);
+    for (int i = 0; i < length; ++i) {
+      std::uint8_t& cell = taken[static_cast<std::size_t>((at.row - 1) * cols + at.col - 1 + i)];
+      if (cell) return false;
+      cell = 1;
+    }
+  }
+  return true;
+}
+
+std::string background_fill(const Framebuffer& fb, MosaicColours colours) {
+  return "\x1b[0;" + sgr_colour(colours, background_colour(fb), true) + "m\x1b[H\x1b[2J";
+}
+
 CellPlace caption_cell(const TextMark& t, int cols, int rows) {
   CellPlace at{1 + std::clamp((t.y + t.height / 2) * rows / kGraphicsHeight, 0, rows - 1),
                1 + std::clamp(t.x * cols / kGraphicsWidth, 0, cols - 1)};

@@ -148,7 +148,7 @@ std::string kitty_image(const IndexImage& img, int cols, int rows) {
     const bool last = pos + kChunk >= encoded.size();
     out += "\x1b_G";
     if (pos == 0) {
-      out += "a=T,f=100,q=2,c=";
+      out += "a=T,f=100,q=2,C=1,c=";
       append_number(out, cols);
       out += ",r=";
       append_number(out, rows);
@@ -195,10 +195,13 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
     case GraphicsForm::Symbols:
       return render_mosaic(fb, target);
     case GraphicsForm::Sixel: {
-      int img_h = short_rows * cell_h;
-      img_h = std::max(6, img_h - img_h % 6);  // whole sixel bands
+      // A terminal refuses an image beyond its largest whole, and would
+      // show nothing: made smaller to fit, or else the mosaic.
+      const auto size = sixel_size_within(cols * cell_w, std::max(6, short_rows * cell_h), target.max_width,
+                                          target.max_height, cols, rows);
+      if (!size) break;
       out += kTopLeft;
-      out += sixel_image(ink_scaled(fb, cols * cell_w, img_h));
+      out += sixel_image(ink_scaled(fb, size->width, size->height));
       return out;
     }
     case GraphicsForm::Kitty: {
@@ -218,7 +221,7 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
       return out;
     }
   }
-  // No image could be made: the mosaic at least.
+  // No image could be made, or none the terminal would show: the mosaic.
   return render_mosaic(fb, target);
 }
 

@@ -260,6 +260,52 @@ TEST(TerminalGraphics, SixelImageShowsTheFramebufferPixelForPixel) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A terminal refuses a sixel image beyond its largest whole and shows
+// nothing: the picture is made smaller as a whole, every line kept, or drawn
+// as the mosaic where the limit leaves fewer dots than the mosaic has.
+TEST(TerminalGraphics, SixelFitsWithinTheTerminalsLimit) {
+  const rf::Framebuffer fb = test_card();
+  struct Case {
+    const char* what;
+    int cols, rows, cell_w, cell_h, max_w, max_h;
+    int want_w, want_h;  // 0 x 0: the mosaic
+  };
+  const Case cases[] = {
+      {"10x20 at 132 x 41, xterm's default", 132, 41, 10, 20, 1000, 1000, 1000, 606},
+      {"12x24 at 96 x 30", 96, 30, 12, 24, 1000, 860, 1000, 600},
+      {"a wide limit binds the height", 80, 25, 10, 20, 2000, 300, 500, 300},
+      {"within the limit: as before", 80, 25, 10, 20, 1000, 1000, 800, 480},
+      {"no limit told", 132, 41, 10, 20, 0, 0, 1320, 798},
+      {"a limit below the mosaic's dots", 80, 25, 10, 20, 150, 100, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GraphicsTarget t;
+    t.form = GraphicsForm::Sixel;
+    t.cols = c.cols;
+    t.rows = c.rows;
+    t.cell_width = c.cell_w;
+    t.cell_height = c.cell_h;
+    t.max_width = c.max_w;
+    t.max_height = c.max_h;
+    const std::string out = rf::render_graphics(fb, t);
+    if (c.want_w == 0) {
+      EXPECT_EQ(out, rf::render_mosaic(fb, t));
+      continue;
+    }
+    const auto img = decode_sixel(out);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, c.want_w);
+    EXPECT_EQ(img->height, c.want_h);
+    const Expected want(fb, img->width, img->height);
+    int wrong = 0;
+    for (int y = 0; y < img->height; ++y)
+      for (int x = 0; x < img->width; ++x)
+        if (!same_colour(img->at(x, y), want.at(x, y))) ++wrong;
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // A schematic page: a blue field with thin lines and small labels in a few
 // colours, each a tiny share of the pixels. Every colour must keep its own
 // value, not be blended with its neighbours (cyan shown as pale green).
@@ -359,7 +405,8 @@ TEST(TerminalGraphics, KittyImageCarriesTheFramebuffer) {
       pos = st;
     }
     ASSERT_GE(keys.size(), 1u);
-    EXPECT_EQ(keys[0], "a=T,f=100,q=2,c=" + std::to_string(c.cols) + ",r=" + std::to_string(c.rows) + "," +
+    // C=1: the cursor stays, so a picture on the bottom row does not scroll.
+    EXPECT_EQ(keys[0], "a=T,f=100,q=2,C=1,c=" + std::to_string(c.cols) + ",r=" + std::to_string(c.rows) + "," +
                            (keys.size() == 1 ? "m=0" : "m=1"));
     for (std::size_t k = 1; k < keys.size(); ++k) EXPECT_EQ(keys[k], k + 1 == keys.size() ? "m=0" : "m=1") << k;
     for (std::size_t k = 0; k < sizes.size(); ++k) {
