@@ -201,7 +201,15 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
                                           target.max_height, cols, rows);
       if (!size) break;
       out += kTopLeft;
-      out += sixel_image(ink_scaled(fb, size->width, size->height));
+      // Shrunk, small letters lose strokes ("From" reads "Fron"): the
+      // captions then go over the image as text, in the terminal's font.
+      const bool shrunk = size->width < kGraphicsWidth || size->height < kGraphicsHeight;
+      if (shrunk && !fb.texts.empty()) {
+        out += sixel_image(ink_scaled_without_captions(fb, size->width, size->height));
+        out += captions_as_text(fb, std::max(1, size->width / cell_w), std::max(1, size->height / cell_h));
+      } else {
+        out += sixel_image(ink_scaled(fb, size->width, size->height));
+      }
       return out;
     }
     case GraphicsForm::Kitty: {

@@ -306,6 +306,62 @@ TEST(TerminalGraphics, SixelFitsWithinTheTerminalsLimit) {
   }
 }
 
+// Shrunk to small cells, small letters lose strokes: the captions then go
+// over the sixel image as text in whole cells, and leave the image. At a size
+// that needs no shrinking they stay in the image.
+TEST(TerminalGraphics, SixelCaptionsAsTextWhereTheImageShrinks) {
+  rf::Framebuffer fb;
+  fb.clear(1);
+  for (int x = 0; x < rf::kGraphicsWidth; ++x) fb.set(x, 200, 15);  // a wire
+  rf::TextMark mark;
+  mark.x = 320;
+  mark.y = 100;
+  mark.width = 32;
+  mark.height = 8;
+  mark.colour = 12;
+  mark.text = "From";
+  for (int x = mark.x; x < mark.x + mark.width; x += 2)
+    for (int y = mark.y; y < mark.y + mark.height; ++y) fb.set(x, y, 12);
+  fb.texts.push_back(mark);
+  auto red_pixels = [](const Image& img) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) n += same_colour(img.at(x, y), rf::kPalette[12]);
+    return n;
+  };
+  struct Case {
+    int cell_w, cell_h;
+    bool as_text;
+  };
+  for (const Case c : {Case{6, 13, true}, Case{5, 8, true}, Case{8, 16, false}}) {
+    SCOPED_TRACE(std::to_string(c.cell_w) + "x" + std::to_string(c.cell_h));
+    GraphicsTarget t;
+    t.form = GraphicsForm::Sixel;
+    t.cell_width = c.cell_w;
+    t.cell_height = c.cell_h;
+    const std::string out = rf::render_graphics(fb, t);
+    const auto img = decode_sixel(out);
+    ASSERT_TRUE(img);
+    const auto image_end = out.find("\x1b\\");
+    const auto text = out.find("From", image_end);
+    if (!c.as_text) {
+      EXPECT_EQ(text, std::string::npos);
+      EXPECT_GT(red_pixels(*img), 0);
+      continue;
+    }
+    EXPECT_NE(text, std::string::npos) << "the caption as text after the image";
+    // Red on the picture's blue, in their own values, from the caption's cell.
+    const rf::CellPlace at = rf::caption_cell(mark, img->width / c.cell_w, img->height / c.cell_h);
+    const std::string cell = "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.col) + "H";
+    EXPECT_NE(out.find(cell + "\x1b[0;38;2;255;85;85;48;2;0;0;170mFrom", image_end), std::string::npos)
+        << out.substr(image_end, 60);
+    EXPECT_EQ(red_pixels(*img), 0) << "the caption's pixels left the image";
+    int wire = 0;
+    for (int y = 0; y < img->height; ++y) wire += same_colour(img->at(10, y), rf::kPalette[15]);
+    EXPECT_GT(wire, 0) << "the line art stays";
+  }
+}
+
 // A schematic page: a blue field with thin lines and small labels in a few
 // colours, each a tiny share of the pixels. Every colour must keep its own
 // value, not be blended with its neighbours (cyan shown as pale green).

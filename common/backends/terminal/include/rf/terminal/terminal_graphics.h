@@ -34,6 +34,9 @@ std::uint8_t background_colour(const Framebuffer& fb);
 IndexImage ink_scaled(const Framebuffer& fb, int w, int h);
 // The same rule, but a growing axis is stretched to fill w x h.
 IndexImage ink_filled(const Framebuffer& fb, int w, int h);
+// ink_scaled with the captions' boxes left as background, for captions
+// written as text over the image.
+IndexImage ink_scaled_without_captions(const Framebuffer& fb, int w, int h);
 
 // Where a mosaic of cols x rows cells writes a caption: the cell of its left
 // edge at its middle height, moved left where it would run off the area.
@@ -44,6 +47,10 @@ CellPlace caption_cell(const TextMark& t, int cols, int rows);
 // Whether every caption has cells of its own in a mosaic of cols x rows:
 // each fits the width, and none lands on another.
 bool captions_fit(const Framebuffer& fb, int cols, int rows);
+// The captions as text in the terminal's own font, each from caption_cell of
+// a picture over cols x rows cells, on the picture's background in direct
+// colours (an image's own values).
+std::string captions_as_text(const Framebuffer& fb, int cols, int rows);
 
 struct GraphicsTarget {
   GraphicsForm form = GraphicsForm::Symbols;
