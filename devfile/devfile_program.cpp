@@ -71,11 +71,23 @@ void devfile_main(rf::Console& con) {
   // Started by the main program: Ctrl-C and Ctrl-\ give its block back as
   // Esc on the opening screen does.
   if (taken.handed_over) con.hand_back_on_interrupt(true);
-  const auto leave_on_hand_back = [&d] {
-    set_status(d, 2);
+  // Ctrl-C says where it came: 3 on the opening screen, 4 to 7 on the
+  // device, parameter and file name screens and at "Another File".
+  Place interrupted = Place::Opening;
+  const auto leave_on_hand_back = [&d, &interrupted] {
+    const int screen = interrupted == Place::Device       ? 4
+                       : interrupted == Place::Parameters ? 5
+                       : interrupted == Place::FileName   ? 6
+                       : interrupted == Place::Closing    ? 7
+                                                          : 3;
+    set_status(d, screen);
     return Place::Leaving;
   };
-  rf::run_places(con, Place::Opening, [&](Place at) { return run_place(con, d, at); },
+  rf::run_places(con, Place::Opening,
+                 [&](Place at) {
+                   interrupted = at;
+                   return run_place(con, d, at);
+                 },
                  rf::PlaceTrap<Place>{.after_error = Place::Opening,
                                       .texts = rf::ErrorTexts::Devfile,
                                       .after_hand_back = leave_on_hand_back});

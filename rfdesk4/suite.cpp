@@ -18,6 +18,11 @@ std::string return_status_text(rf::Single status) {
   const float s = status.value();
   if (s == 1.0f) return "a device file was written";
   if (s == 2.0f) return "left from the opening screen";
+  if (s == 3.0f) return "interrupted on the opening screen";
+  if (s == 4.0f) return "interrupted on the device screen";
+  if (s == 5.0f) return "interrupted on the parameter screen";
+  if (s == 6.0f) return "interrupted on the file name screen";
+  if (s == 7.0f) return "interrupted at \"Another File\"";
   return "no status";
 }
 

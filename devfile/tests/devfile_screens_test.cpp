@@ -80,17 +80,19 @@ TEST_F(Devfile, OpeningScreenIgnoresOtherKeys) {
 }
 
 // Esc on the opening screen leaves with status 2; Ctrl-C and Ctrl-\ anywhere
-// (they come as key::interrupt) do exactly the same.
+// (they come as key::interrupt) leave the same way with the status of the
+// screen they came on.
 TEST_F(Devfile, EscLeavesWithStatusTwoAndTheBlockPassedThrough) {
   struct Case {
     const char* what;
     std::vector<rf::HeadlessBackend::Step> keys;
+    float status;
   };
   const Case cases[] = {
-      {"Esc", {rf::key::escape}},
-      {"Ctrl-C on the opening screen", {rf::key::interrupt}},
-      {"Ctrl-C in the middle of the device screen", {"s", "2n44", rf::key::interrupt}},
-      {"Ctrl-\\ at the error panel", {"s", rf::key::interrupt}},
+      {"Esc", {rf::key::escape}, 2},
+      {"Ctrl-C on the opening screen", {rf::key::interrupt}, 3},
+      {"Ctrl-C in the middle of the device screen", {"s", "2n44", rf::key::interrupt}, 4},
+      {"Ctrl-\\ at the error panel", {"s", rf::key::interrupt}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,8 +116,8 @@ TEST_F(Devfile, EscLeavesWithStatusTwoAndTheBlockPassedThrough) {
     EXPECT_TRUE(shows(hc.screen(), {12, 30, "LOADING MAIN PROGRAM", 14, 0}));
     EXPECT_TRUE(shows(hc.screen(), {1, 1, " ", 0, 0}));
     const auto back = rf::take_shared_block().block;
-    EXPECT_EQ(back.single(rf::SharedBlock::return_status).value(), 2.0f);
-    blk.set_single(rf::SharedBlock::return_status, 2);
+    EXPECT_EQ(back.single(rf::SharedBlock::return_status).value(), c.status);
+    blk.set_single(rf::SharedBlock::return_status, c.status);
     if (std::string(c.what).find("device") == std::string::npos) {
       EXPECT_EQ(back, blk);
     }

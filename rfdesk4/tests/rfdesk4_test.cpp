@@ -60,6 +60,9 @@ TEST(Rfdesk4Suite, ModeCodesStepAndStatusTexts) {
   EXPECT_EQ(rfdesk4::next_mode_code("??"), "");
   EXPECT_EQ(rfdesk4::return_status_text(1), "a device file was written");
   EXPECT_EQ(rfdesk4::return_status_text(2), "left from the opening screen");
+  EXPECT_EQ(rfdesk4::return_status_text(4), "interrupted on the device screen");
+  EXPECT_EQ(rfdesk4::return_status_text(7), "interrupted at \"Another File\"");
+  EXPECT_EQ(rfdesk4::return_status_text(8), "no status");
 }
 
 TEST_F(Rfdesk4, MenuShowsWhatIsInstalled) {

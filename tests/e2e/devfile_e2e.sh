@@ -94,13 +94,14 @@ e2e_expect d "DATA FILE ENTRY"
 e2e_keys d Escape
 e2e_expect d "Return status         2  left from the opening screen"
 
-# Ctrl-\ in the middle of the dialogue hands the block back as Esc does.
+# Ctrl-\ in the middle of the dialogue hands the block back as Esc does, and
+# the status names the screen it came on.
 e2e_keys d Enter :d
 e2e_expect d "DATA FILE ENTRY"
 e2e_keys d :s :BF
 e2e_keys d 'C-\'
 e2e_expect d "RETURN FROM DEVFILE"
-e2e_expect d "Return status         2  left from the opening screen"
+e2e_expect d "Return status         4  interrupted on the device screen"
 
 # File names are UTF-8 on the file system: a name another tool made is listed
 # as it reads, one the code page cannot show with "?", and a typed name

@@ -19,6 +19,9 @@
 namespace {
 
 bool g_once = false;
+// f: a screen with no blank row, which a window one row short cannot show;
+// Esc leaves it.
+bool g_full = false;
 
 void draw_text_screen(rf::Console& con, const std::deque<int>& keys) {
   con.color(7, 0);
@@ -76,6 +79,11 @@ void draw_text_screen(rf::Console& con, const std::deque<int>& keys) {
   std::string line = "KEYS:";
   for (const int k : keys) line += " " + std::to_string(k);
   con.print(line.substr(0, 80));
+  if (g_full)
+    for (int r = 1; r <= 25; ++r) {
+      con.locate(r, 79);  // the last cell would scroll
+      con.print("|");
+    }
 }
 
 void draw_graphics_screen(rf::Console& con) {
@@ -122,7 +130,9 @@ void demo_main(rf::Console& con) {
       }
       case 'g': draw_graphics_screen(con); continue;
       case 't': con.set_text_mode(); break;
+      case 'f': g_full = true; break;
       default:
+        if (k == 27) g_full = false;
         if (con.mode() == rf::DisplayMode::Graphics) continue;
         keys.push_back(k);
         while (keys.size() > 12) keys.pop_front();

@@ -96,8 +96,10 @@ before=$(e2e_screen main)
 # --- too small, and back ------------------------------------------------------
 e2e_resize main 60 20
 e2e_expect main "Please enlarge the terminal to 80 x 25 (now 60 x 20)"
-request_alone() { [[ $(e2e_screen main | grep -c .) == 1 ]]; }
+# Nothing on the screen but the request's lines (the size, and what Esc does).
+request_alone() { ! e2e_screen main | grep . | grep -qvE '80 x 25|Esc works|other keys wait'; }
 e2e_poll "more than the size request on a small screen" request_alone
+e2e_expect main "Esc works as on the hidden screen; other keys wait."
 e2e_keys main :k :l   # dropped: the user cannot see the screen
 e2e_resize main 40 10
 e2e_expect main "80 x 25 please (now 40 x 10)"
@@ -165,21 +167,35 @@ e2e_expect small "TERMINAL CHECK"
 e2e_keys small :q
 expect_exit small 0
 
-# Started at 80 x 24, as many terminals open: the line names the ways to a 25th
-# row, xterm's resize only where it is on PATH.
+# Started at 80 x 24, as many terminals open: the screen shows whole without
+# its lowest blank row (here the last). A screen with no blank row gets the
+# request, which names the ways to a 25th row, xterm's resize only where it is
+# on PATH; beneath it q beeps and Esc leaves that screen.
 start_demo short 80 24
+e2e_expect short "TERMINAL CHECK"
+if e2e_screen short | grep -qF "enlarge"; then fail "short: the request at 80 x 24 for a screen with blank rows"; fi
+e2e_keys short :a
+[[ $(keys_row short) == "KEYS: 97" ]] || fail "short: a not shown: $(keys_row short)"
+e2e_keys short :f
 if command -v resize >/dev/null; then
   e2e_expect short "Enlarge the window to 80 x 25 (now 80 x 24), or quit and run: resize -s 25 80"
 else
   e2e_expect short "Please enlarge the terminal to 80 x 25 (now 80 x 24)"
 fi
+e2e_keys short :q
+[[ $(e2e_status short) == running ]] || fail "short: q beneath the request ended the program"
+e2e_keys short Escape
+e2e_expect short "TERMINAL CHECK"
 e2e_resize short 80 25
 e2e_expect short "TERMINAL CHECK"
+[[ $(keys_row short) == "KEYS: 97 27" ]] || fail "short: keys at 80 x 25: $(keys_row short)"
 e2e_keys short :q
 expect_exit short 0
 _tmux new-session -d -s nores -x 80 -y 24 -c "$work" \
   "env PATH=/nonexistent TERM=xterm-256color LANG=C.UTF-8 $(printf '%q' "$demo"); echo \"[exited \$?]\"; sleep 3600"
 e2e_ready nores
+e2e_expect nores "TERMINAL CHECK"
+e2e_keys nores :f
 e2e_expect nores "Please enlarge the terminal to 80 x 25 (now 80 x 24)"
 if e2e_screen nores | grep -qF "resize -s"; then fail "nores: names resize, which is not on PATH"; fi
 e2e_stop nores

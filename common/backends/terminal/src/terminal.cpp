@@ -92,8 +92,8 @@ TerminalBackend::TerminalBackend(PictureRenderer pictures) : pictures_(pictures)
   getmaxyx(stdscr, lines_, cols_);
   shown_.cells.fill(Cell{0, 0});
   // Nothing is written until the first screen: whatever the terminal shows
-  // (the last screen of a chaining program) stays until it is replaced.
-  if (lines_ < kRows || cols_ < kCols) check_size();
+  // (the last screen of a chaining program) stays until it is replaced. The
+  // first screen also tells whether a small window will do.
 }
 
 void TerminalBackend::shutdown() { restore_terminal(); }

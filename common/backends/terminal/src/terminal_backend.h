@@ -147,6 +147,10 @@ class TerminalBackend final : public Backend {
   void draw();
   void draw_graphics();
   void check_size();
+  int row_to_leave_out() const;
+  bool fits(int& leave_out) const;
+  void show_size_request();
+  int terminal_row(int page_row) const;  // from 1; 0 for the row left out
 
   const PictureRenderer pictures_;
   std::array<wchar_t, 256> glyph_{};
@@ -156,6 +160,8 @@ class TerminalBackend final : public Backend {
 
   int lines_ = 0, cols_ = 0;
   bool too_small_ = false;
+  // The page row a window one row short leaves out (0: none), as drawn.
+  int left_out_ = 0;
   bool resize_asked_ = false;
   // Many terminals open at 80 x 24 and refuse the request; xterm's resize
   // is the other way to the 25th row.
@@ -181,6 +187,7 @@ class TerminalBackend final : public Backend {
   GraphicsForm shown_form_ = GraphicsForm::Symbols;  // ... and the form the picture on screen has
   bool asking_ = false;                  // the image question is out, unanswered
   double asked_at_ = 0;
+  std::optional<PixelSize> sixel_limit_;  // the terminal's largest sixel image, if it said
   TerminalTraits traits_ = terminal_traits_from_environment();
 };
 

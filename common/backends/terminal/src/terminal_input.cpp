@@ -148,8 +148,13 @@ int TerminalBackend::key_from_input(int c) {
     k = key_from_char(*ch);
   }
   // What the user cannot see, the user cannot mean: keys typed while the
-  // screen is hidden behind the size request are dropped.
-  return too_small_ ? key::none : k;
+  // screen is hidden behind the size request are dropped, with a beep, but
+  // Esc, which leaves the hidden screen as it would a shown one.
+  if (too_small_ && k != key::escape && k != key::none) {
+    ::beep();
+    return key::none;
+  }
+  return k;
 }
 
 // curses gives an Escape for a sequence it does not know. Alt+key is the
@@ -235,8 +240,9 @@ void TerminalBackend::sleep(double seconds) {
 }
 
 // Unless the settings decide it, asks whether the terminal takes kitty
-// images, then for its primary device attributes, which every terminal
-// answers, and answers last; sixel terminals list attribute 4. The answer
+// images, how large a sixel image it shows, then for its primary device
+// attributes, which every terminal answers, and answers last; sixel
+// terminals list attribute 4. The answer
 // is taken wherever input is read, so nothing waits for it for long.
 void TerminalBackend::expect_graphics() {
   if (!g_open || form_ || asking_) return;
@@ -247,7 +253,8 @@ void TerminalBackend::expect_graphics() {
   // The set-up first: whatever the terminal makes of the question then
   // lands on the program's screen, which the picture clears.
   release_output();
-  write_all(STDOUT_FILENO, std::string(kImageQuery) + std::string(kDeviceAttributesQuery));
+  write_all(STDOUT_FILENO,
+            std::string(kImageQuery) + std::string(kSixelGeometryQuery) + std::string(kDeviceAttributesQuery));
   asking_ = true;
   asked_at_ = monotonic();
 }
@@ -280,6 +287,8 @@ void TerminalBackend::take_replies(double until) {
 // the stand-in form is drawn again in the new one.
 void TerminalBackend::take_answer(const TerminalReplies& replies) {
   if (!asking_) return;
+  // The size comes before the attributes, and may come alone.
+  if (replies.sixel_limit) sixel_limit_ = replies.sixel_limit;
   if (!replies.kitty_images && !replies.device_attributes) return;
   asking_ = false;
   form_ = replies.kitty_images ? GraphicsForm::Kitty

@@ -384,8 +384,48 @@ IndexImage ink_filled(const Framebuffer& fb, int w, int h) {
   return ink_fitted(fb, w, h, true, background_colour(fb), false);
 }
 
+IndexImage ink_scaled_without_captions(const Framebuffer& fb, int w, int h) {
+  return ink_fitted(fb, w, h, false, background_colour(fb), true);
+}
+
+std::string captions_as_text(const Framebuffer& fb, int cols, int rows) {
+  const std::string bg = sgr_colour(MosaicColours::Direct, background_colour(fb), true);
+  std::string out;
+  for (const TextMark& t : fb.texts) {
+    const CellPlace at = caption_cell(t, cols, rows);
+    append_cursor_to(out, at.row, at.col);
+    out += "\x1b[0;" + sgr_colour(MosaicColours::Direct, t.colour & 15, false) + ";" + bg + "m";
+    for (std::size_t i = 0; i < t.text.size() && at.col + static_cast<int>(i) <= cols; ++i) {
+      const Utf8 u = utf8_of(cp437_to_unicode(static_cast<std::uint8_t>(t.text[i])));
+      out.append(u.bytes.data(), u.size);
+    }
+  }
+  if (!out.empty()) out += "\x1b[0m";
+  return out;
+}
+
 std::string render_mosaic(const Framebuffer& fb, const GraphicsTarget& target) {
   return mosaic(fb, target, std::max(1, target.cols), std::max(1, target.rows));
+}
+
+bool captions_fit(const Framebuffer& fb, int cols, int rows) {
+  if (cols < 1 || rows < 1) return false;
+  std::vector<std::uint8_t> taken(static_cast<std::size_t>(cols * rows), 0);
+  for (const TextMark& t : fb.texts) {
+    const int length = static_cast<int>(t.text.size());
+    if (length > cols) return false;
+    const CellPlace at = caption_cell(t, cols, rows);
+    for (int i = 0; i < length; ++i) {
+      std::uint8_t& cell = taken[static_cast<std::size_t>((at.row - 1) * cols + at.col - 1 + i)];
+      if (cell) return false;
+      cell = 1;
+    }
+  }
+  return true;
+}
+
+std::string background_fill(const Framebuffer& fb, MosaicColours colours) {
+  return "\x1b[0;" + sgr_colour(colours, background_colour(fb), true) + "m\x1b[H\x1b[2J";
 }
 
 CellPlace caption_cell(const TextMark& t, int cols, int rows) {

@@ -19,6 +19,8 @@ namespace {
 // A slow printer (a command that takes its time) gets one line on the
 // bottom row while it runs, so the screen does not seem frozen.
 constexpr const wchar_t* kPrintingNote = L" printing\u2026 ";
+// Below the size request: the keys that still work.
+constexpr const char* kSizeRequestKeys = "Esc works as on the hidden screen; other keys wait.";
 
 }  // namespace
 
@@ -141,10 +143,56 @@ void TerminalBackend::set_up_cells() {
 }
 
 void TerminalBackend::put_cell(int index, const Cell& c) {
+  const int row = terminal_row(index / kCols + 1);
+  if (row == 0) return;
   const wchar_t text[2] = {glyph_[c.ch], L'\0'};
   cchar_t cc{};
   setcchar(&cc, text, style_[c.attr], pair_[c.attr], nullptr);
-  mvwadd_wch(stdscr, index / kCols, index % kCols, &cc);
+  mvwadd_wch(stdscr, row - 1, index % kCols, &cc);
+}
+
+int TerminalBackend::terminal_row(int page_row) const {
+  if (left_out_ == 0 || page_row < left_out_) return page_row;
+  return page_row == left_out_ ? 0 : page_row - 1;
+}
+
+namespace {
+
+// A row that shows nothing: spaces on one background.
+bool blank_row(const Page& page, int row) {
+  const Cell first = page.at(row, 1);
+  for (int c = 1; c <= kCols; ++c) {
+    const Cell& cell = page.at(row, c);
+    if ((cell.ch != 0 && cell.ch != ' ' && cell.ch != 255) || attr_background(cell.attr) != attr_background(first.attr) ||
+        attr_blink(cell.attr) != attr_blink(first.attr))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Many windows open at 80 x 24. A page with a blank row still shows whole
+// there: the lowest blank row the cursor is not on is left out, and the rows
+// below it move up one. 0 when the window has every row, -1 when no row can go.
+int TerminalBackend::row_to_leave_out() const {
+  if (lines_ >= kRows) return 0;
+  if (lines_ < kRows - 1) return -1;
+  for (int r = kRows; r >= 1; --r) {
+    if (model_cursor_ && r == model_row_) continue;
+    if (blank_row(model_, r)) return r;
+  }
+  return -1;
+}
+
+// Whether what the program presents can be shown in the window: a text page
+// whole (one blank row may be left out), a picture while its captions fit.
+bool TerminalBackend::fits(int& leave_out) const {
+  leave_out = 0;
+  if (model_mode_ == DisplayMode::Graphics) return model_fb_ && captions_fit(*model_fb_, cols_, lines_);
+  if (cols_ < kCols) return false;
+  leave_out = row_to_leave_out();
+  return leave_out >= 0;
 }
 
 void TerminalBackend::set_cursor(bool visible) {
@@ -158,7 +206,7 @@ void TerminalBackend::note_printing() {
   printing_noted_ = true;
   CursesSection cs;
   wattr_set(stdscr, A_REVERSE, 0, nullptr);
-  mvwaddwstr(stdscr, kRows - 1, 0, kPrintingNote);
+  mvwaddwstr(stdscr, left_out_ == 0 ? kRows - 1 : kRows - 2, 0, kPrintingNote);
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
   wrefresh(stdscr);
 }
@@ -169,15 +217,39 @@ void TerminalBackend::clear_printing_note() {
   if (!g_open) return;
   CursesSection cs;
   const int length = static_cast<int>(std::wcslen(kPrintingNote));
-  for (int c = 0; c < length; ++c) put_cell((kRows - 1) * kCols + c, shown_.cells[static_cast<std::size_t>((kRows - 1) * kCols + c)]);
-  if (cursor_row_ > 0) wmove(stdscr, cursor_row_ - 1, cursor_col_ - 1);
+  // The page row on the window's last row of the page.
+  const int row = left_out_ == kRows ? kRows - 2 : kRows - 1;
+  for (int c = 0; c < length; ++c) put_cell(row * kCols + c, shown_.cells[static_cast<std::size_t>(row * kCols + c)]);
+  if (cursor_row_ > 0) wmove(stdscr, terminal_row(cursor_row_) - 1, cursor_col_ - 1);
   wrefresh(stdscr);
 }
 
 // Brings the terminal up to the model: changed cells only, or the picture
 // when the framebuffer changed.
 void TerminalBackend::draw() {
-  if (too_small_) return;
+  int leave_out = 0;
+  if (!fits(leave_out)) {
+    if (!too_small_) show_size_request();
+    return;
+  }
+  if (too_small_) {
+    // Large enough again: start from a clean screen and show the model.
+    too_small_ = false;
+    werase(stdscr);
+    clearok(stdscr, TRUE);
+    text_current_ = false;
+    graphics_current_ = false;
+    if (model_mode_ == DisplayMode::Graphics) {
+      graphics_shown_ = false;
+      wrefresh(stdscr);
+    }
+  }
+  if (leave_out != left_out_) {
+    // The rows below the one left out move: all of them are drawn again.
+    left_out_ = leave_out;
+    text_current_ = false;
+    if (!graphics_shown_) werase(stdscr);
+  }
   if (model_mode_ == DisplayMode::Graphics) {
     if (!graphics_current_) draw_graphics();
     return;
@@ -204,7 +276,7 @@ void TerminalBackend::draw() {
   const int col = model_col_ < 1 ? 1 : (model_col_ > kCols ? kCols : model_col_);
   if (changed || model_cursor_ != cursor_visible_ || row != cursor_row_ || col != cursor_col_) {
     set_cursor(model_cursor_);
-    wmove(stdscr, row - 1, col - 1);
+    wmove(stdscr, terminal_row(row) - 1, col - 1);
     cursor_row_ = row;
     cursor_col_ = col;
     wrefresh(stdscr);
@@ -219,14 +291,22 @@ void TerminalBackend::draw_graphics() {
   const GraphicsForm form = form_.value_or(GraphicsForm::Symbols);
   // The picture replaces the text page in one write, the clearing included.
   std::string bytes = "\x1b" "7";  // curses keeps its idea of the cursor
-  if (!graphics_shown_) {
+  const MosaicColours colours = mosaic_colours(traits_, colours_);
+  if (form != GraphicsForm::Symbols) {
+    // An image covers the picture's shape only: the rest of the window, and
+    // the row below it, take its background, in its own value (a terminal
+    // that shows images takes direct colours; its 16 may be set otherwise).
+    if (!graphics_shown_) set_cursor(false);
+    bytes += background_fill(*model_fb_, MosaicColours::Direct);
+    text_current_ = false;
+  } else if (!graphics_shown_) {
     set_cursor(false);
     bytes += "\x1b[0m\x1b[H\x1b[2J";
     text_current_ = false;
   }
   GraphicsTarget target;
   target.form = form;
-  target.colours = mosaic_colours(traits_, colours_);
+  target.colours = colours;
   target.cells = mosaic_cells(traits_);
   const CellArea area = graphics_area(cols_, lines_);
   target.cols = area.cols;
@@ -242,8 +322,12 @@ void TerminalBackend::draw_graphics() {
     target.cell_width = ws.ws_xpixel / ws.ws_col;
     target.cell_height = ws.ws_ypixel / ws.ws_row;
   }
+  if (sixel_limit_) {
+    target.max_width = sixel_limit_->width;
+    target.max_height = sixel_limit_->height;
+  }
   bytes += pictures_(*model_fb_, target);
-  bytes += "\x1b" "8";
+  bytes += "\x1b[0m\x1b" "8";
   write_all(STDOUT_FILENO, bytes);
   if (!graphics_shown_) {
     // The picture went past curses, which must not paint over it: the
@@ -260,32 +344,8 @@ void TerminalBackend::draw_graphics() {
   graphics_current_ = true;
 }
 
-// Shows the size request while the terminal is below 80 x 25, and the
-// model again once it is large enough.
+// After a resize: the model again, or the size request where it does not fit.
 void TerminalBackend::check_size() {
-  const bool small = lines_ < kRows || cols_ < kCols;
-  if (small) {
-    if (!resize_asked_) {
-      resize_asked_ = true;
-      const std::string ask = "\x1b[8;" + std::to_string(lines_ < kRows ? kRows : lines_) + ";" +
-                              std::to_string(cols_ < kCols ? kCols : cols_) + "t";
-      write_all(STDOUT_FILENO, ask);
-    }
-    if (g_kitty_images) write_all(STDOUT_FILENO, kKittyDeleteImages);
-    g_kitty_images = false;
-    const std::string text = size_request_text(cols_, lines_, have_resize_);
-    werase(stdscr);
-    clearok(stdscr, TRUE);
-    set_cursor(false);
-    mvwaddnstr(stdscr, 0, 0, text.c_str(), cols_);
-    wrefresh(stdscr);
-    too_small_ = true;
-    text_current_ = false;
-    graphics_shown_ = false;
-    graphics_current_ = false;
-    return;
-  }
-  // Large enough: start from a clean screen and show the model again.
   too_small_ = false;
   werase(stdscr);
   clearok(stdscr, TRUE);
@@ -296,6 +356,30 @@ void TerminalBackend::check_size() {
     wrefresh(stdscr);
   }
   draw();
+}
+
+// Hides the screen behind a one-line request to enlarge the window, with what
+// Esc does beneath it; asks the terminal once to grow.
+void TerminalBackend::show_size_request() {
+  if (!resize_asked_) {
+    resize_asked_ = true;
+    const std::string ask = "\x1b[8;" + std::to_string(lines_ < kRows ? kRows : lines_) + ";" +
+                            std::to_string(cols_ < kCols ? kCols : cols_) + "t";
+    write_all(STDOUT_FILENO, ask);
+  }
+  if (g_kitty_images) write_all(STDOUT_FILENO, kKittyDeleteImages);
+  g_kitty_images = false;
+  const std::string text = size_request_text(cols_, lines_, have_resize_);
+  werase(stdscr);
+  clearok(stdscr, TRUE);
+  set_cursor(false);
+  mvwaddnstr(stdscr, 0, 0, text.c_str(), cols_);
+  if (lines_ > 1) mvwaddnstr(stdscr, 1, 0, kSizeRequestKeys, cols_);
+  wrefresh(stdscr);
+  too_small_ = true;
+  text_current_ = false;
+  graphics_shown_ = false;
+  graphics_current_ = false;
 }
 
 }  // namespace rf::terminal_detail

@@ -148,7 +148,7 @@ std::string kitty_image(const IndexImage& img, int cols, int rows) {
     const bool last = pos + kChunk >= encoded.size();
     out += "\x1b_G";
     if (pos == 0) {
-      out += "a=T,f=100,q=2,c=";
+      out += "a=T,f=100,q=2,C=1,c=";
       append_number(out, cols);
       out += ",r=";
       append_number(out, rows);
@@ -195,10 +195,21 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
     case GraphicsForm::Symbols:
       return render_mosaic(fb, target);
     case GraphicsForm::Sixel: {
-      int img_h = short_rows * cell_h;
-      img_h = std::max(6, img_h - img_h % 6);  // whole sixel bands
+      // A terminal refuses an image beyond its largest whole, and would
+      // show nothing: made smaller to fit, or else the mosaic.
+      const auto size = sixel_size_within(cols * cell_w, std::max(6, short_rows * cell_h), target.max_width,
+                                          target.max_height, cols, rows);
+      if (!size) break;
       out += kTopLeft;
-      out += sixel_image(ink_scaled(fb, cols * cell_w, img_h));
+      // Shrunk, small letters lose strokes ("From" reads "Fron"): the
+      // captions then go over the image as text, in the terminal's font.
+      const bool shrunk = size->width < kGraphicsWidth || size->height < kGraphicsHeight;
+      if (shrunk && !fb.texts.empty()) {
+        out += sixel_image(ink_scaled_without_captions(fb, size->width, size->height));
+        out += captions_as_text(fb, std::max(1, size->width / cell_w), std::max(1, size->height / cell_h));
+      } else {
+        out += sixel_image(ink_scaled(fb, size->width, size->height));
+      }
       return out;
     }
     case GraphicsForm::Kitty: {
@@ -218,7 +229,7 @@ std::string render_graphics(const Framebuffer& fb, const GraphicsTarget& target)
       return out;
     }
   }
-  // No image could be made: the mosaic at least.
+  // No image could be made, or none the terminal would show: the mosaic.
   return render_mosaic(fb, target);
 }
 

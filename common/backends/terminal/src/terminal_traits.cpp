@@ -13,6 +13,27 @@ namespace {
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+// W x H from "ESC [ ? 2 ; 0 ; W ; H S", the only answer that gives a size.
+std::optional<PixelSize> sixel_limit_of(std::string_view reply) {
+  constexpr std::string_view kHead = "\x1b[?2;0;";
+  if (!starts_with(reply, kHead)) return std::nullopt;
+  std::string_view rest = reply.substr(kHead.size(), reply.size() - kHead.size() - 1);
+  int v[2] = {0, 0};
+  for (int& n : v) {
+    if (rest.empty() || rest[0] < '0' || rest[0] > '9') return std::nullopt;
+    while (!rest.empty() && rest[0] >= '0' && rest[0] <= '9') {
+      n = std::min(n * 10 + (rest[0] - '0'), 1 << 20);
+      rest.remove_prefix(1);
+    }
+    if (&n == &v[0]) {
+      if (rest.empty() || rest[0] != ';') return std::nullopt;
+      rest.remove_prefix(1);
+    }
+  }
+  if (!rest.empty() || v[0] == 0 || v[1] == 0) return std::nullopt;
+  return PixelSize{v[0], v[1]};
+}
+
 }  // namespace
 
 TerminalTraits terminal_traits_from_environment() {
@@ -99,6 +120,8 @@ TerminalReplies split_terminal_replies(std::string_view in) {
           r.kitty_images = true;
       } else if (reply.back() == 'c') {
         r.device_attributes = std::string(reply);
+      } else if (reply.back() == 'S') {
+        if (const auto limit = sixel_limit_of(reply)) r.sixel_limit = limit;
       }
     }
     i = end;
@@ -136,10 +159,26 @@ MosaicColours mosaic_colours(const TerminalTraits& t, int curses_colours) {
   return MosaicColours::Indexed16;
 }
 
+std::optional<PixelSize> sixel_size_within(int w, int h, int max_w, int max_h, int cols, int rows) {
+  PixelSize s{w, h};
+  if (max_w > 0 && max_h > 0 && (w > max_w || h > max_h)) {
+    // The same scale on both axes, so the picture keeps its shape.
+    if (static_cast<long>(max_w) * h <= static_cast<long>(max_h) * w) {
+      s = {max_w, static_cast<int>(static_cast<long>(h) * max_w / w)};
+    } else {
+      s = {static_cast<int>(static_cast<long>(w) * max_h / h), max_h};
+    }
+  }
+  s.height -= s.height % 6;
+  // A braille cell holds 2 x 4 dots.
+  if (s.width < cols * 2 || s.height < rows * 4 || s.height < 6) return std::nullopt;
+  return s;
+}
+
 CellArea graphics_area(int term_cols, int term_rows) {
   // Beyond twice the screen a picture gains little and costs more to draw.
-  const int cols = std::clamp(std::min(term_cols, term_rows * 80 / 25), 80, 160);
-  return {cols, cols * 25 / 80};
+  const int cols = std::clamp(std::min(term_cols, term_rows * 80 / 25), 1, 160);
+  return {cols, std::max(1, cols * 25 / 80)};
 }
 
 }  // namespace rf

@@ -260,6 +260,108 @@ TEST(TerminalGraphics, SixelImageShowsTheFramebufferPixelForPixel) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A terminal refuses a sixel image beyond its largest whole and shows
+// nothing: the picture is made smaller as a whole, every line kept, or drawn
+// as the mosaic where the limit leaves fewer dots than the mosaic has.
+TEST(TerminalGraphics, SixelFitsWithinTheTerminalsLimit) {
+  const rf::Framebuffer fb = test_card();
+  struct Case {
+    const char* what;
+    int cols, rows, cell_w, cell_h, max_w, max_h;
+    int want_w, want_h;  // 0 x 0: the mosaic
+  };
+  const Case cases[] = {
+      {"10x20 at 132 x 41, xterm's default", 132, 41, 10, 20, 1000, 1000, 1000, 606},
+      {"12x24 at 96 x 30", 96, 30, 12, 24, 1000, 860, 1000, 600},
+      {"a wide limit binds the height", 80, 25, 10, 20, 2000, 300, 500, 300},
+      {"within the limit: as before", 80, 25, 10, 20, 1000, 1000, 800, 480},
+      {"no limit told", 132, 41, 10, 20, 0, 0, 1320, 798},
+      {"a limit below the mosaic's dots", 80, 25, 10, 20, 150, 100, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GraphicsTarget t;
+    t.form = GraphicsForm::Sixel;
+    t.cols = c.cols;
+    t.rows = c.rows;
+    t.cell_width = c.cell_w;
+    t.cell_height = c.cell_h;
+    t.max_width = c.max_w;
+    t.max_height = c.max_h;
+    const std::string out = rf::render_graphics(fb, t);
+    if (c.want_w == 0) {
+      EXPECT_EQ(out, rf::render_mosaic(fb, t));
+      continue;
+    }
+    const auto img = decode_sixel(out);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, c.want_w);
+    EXPECT_EQ(img->height, c.want_h);
+    const Expected want(fb, img->width, img->height);
+    int wrong = 0;
+    for (int y = 0; y < img->height; ++y)
+      for (int x = 0; x < img->width; ++x)
+        if (!same_colour(img->at(x, y), want.at(x, y))) ++wrong;
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Shrunk to small cells, small letters lose strokes: the captions then go
+// over the sixel image as text in whole cells, and leave the image. At a size
+// that needs no shrinking they stay in the image.
+TEST(TerminalGraphics, SixelCaptionsAsTextWhereTheImageShrinks) {
+  rf::Framebuffer fb;
+  fb.clear(1);
+  for (int x = 0; x < rf::kGraphicsWidth; ++x) fb.set(x, 200, 15);  // a wire
+  rf::TextMark mark;
+  mark.x = 320;
+  mark.y = 100;
+  mark.width = 32;
+  mark.height = 8;
+  mark.colour = 12;
+  mark.text = "From";
+  for (int x = mark.x; x < mark.x + mark.width; x += 2)
+    for (int y = mark.y; y < mark.y + mark.height; ++y) fb.set(x, y, 12);
+  fb.texts.push_back(mark);
+  auto red_pixels = [](const Image& img) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) n += same_colour(img.at(x, y), rf::kPalette[12]);
+    return n;
+  };
+  struct Case {
+    int cell_w, cell_h;
+    bool as_text;
+  };
+  for (const Case c : {Case{6, 13, true}, Case{5, 8, true}, Case{8, 16, false}}) {
+    SCOPED_TRACE(std::to_string(c.cell_w) + "x" + std::to_string(c.cell_h));
+    GraphicsTarget t;
+    t.form = GraphicsForm::Sixel;
+    t.cell_width = c.cell_w;
+    t.cell_height = c.cell_h;
+    const std::string out = rf::render_graphics(fb, t);
+    const auto img = decode_sixel(out);
+    ASSERT_TRUE(img);
+    const auto image_end = out.find("\x1b\\");
+    const auto text = out.find("From", image_end);
+    if (!c.as_text) {
+      EXPECT_EQ(text, std::string::npos);
+      EXPECT_GT(red_pixels(*img), 0);
+      continue;
+    }
+    EXPECT_NE(text, std::string::npos) << "the caption as text after the image";
+    // Red on the picture's blue, in their own values, from the caption's cell.
+    const rf::CellPlace at = rf::caption_cell(mark, img->width / c.cell_w, img->height / c.cell_h);
+    const std::string cell = "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.col) + "H";
+    EXPECT_NE(out.find(cell + "\x1b[0;38;2;255;85;85;48;2;0;0;170mFrom", image_end), std::string::npos)
+        << out.substr(image_end, 60);
+    EXPECT_EQ(red_pixels(*img), 0) << "the caption's pixels left the image";
+    int wire = 0;
+    for (int y = 0; y < img->height; ++y) wire += same_colour(img->at(10, y), rf::kPalette[15]);
+    EXPECT_GT(wire, 0) << "the line art stays";
+  }
+}
+
 // A schematic page: a blue field with thin lines and small labels in a few
 // colours, each a tiny share of the pixels. Every colour must keep its own
 // value, not be blended with its neighbours (cyan shown as pale green).
@@ -359,7 +461,8 @@ TEST(TerminalGraphics, KittyImageCarriesTheFramebuffer) {
       pos = st;
     }
     ASSERT_GE(keys.size(), 1u);
-    EXPECT_EQ(keys[0], "a=T,f=100,q=2,c=" + std::to_string(c.cols) + ",r=" + std::to_string(c.rows) + "," +
+    // C=1: the cursor stays, so a picture on the bottom row does not scroll.
+    EXPECT_EQ(keys[0], "a=T,f=100,q=2,C=1,c=" + std::to_string(c.cols) + ",r=" + std::to_string(c.rows) + "," +
                            (keys.size() == 1 ? "m=0" : "m=1"));
     for (std::size_t k = 1; k < keys.size(); ++k) EXPECT_EQ(keys[k], k + 1 == keys.size() ? "m=0" : "m=1") << k;
     for (std::size_t k = 0; k < sizes.size(); ++k) {

@@ -166,6 +166,48 @@ TEST(TerminalBackend, ImageQueryRepliesPickTheForm) {
   }
 }
 
+// xterm shows no sixel image beyond its largest, and says which that is when
+// asked with the other questions: a larger window gets a picture made to fit,
+// on a screen cleared to the picture's background.
+TEST(TerminalBackend, SixelPictureWithinTheTerminalsLimit) {
+  struct Case {
+    const char* what;
+    std::string da1_reply;
+    const char* raster;  // the image's size as its raster attributes give it
+  };
+  const Case cases[] = {
+      {"the limit answered", "\x1b[?2;0;1000;860S\x1b[?62;4;22c", "\"1;1;1000;606"},
+      {"no answer to the size", "\x1b[?62;4;22c", "\"1;1;1056;636"},
+      {"an error for the size", "\x1b[?2;3;0S\x1b[?62;4;22c", "\"1;1;1056;636"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtySession s(132, 43, [](const Link& link) {
+      auto be = rf::open_terminal_backend("t", rf::render_graphics);
+      if (!be) return 9;
+      rf::Screen scr;
+      rf::Framebuffer fb;
+      fb.clear(1);
+      for (int x = 100; x < 500; ++x) fb.set(x, 100, 15);
+      be->present(scr, fb, rf::DisplayMode::Graphics);
+      link.report(1);
+      return 0;
+    });
+    s.da1_reply = c.da1_reply;
+    ASSERT_EQ(s.next_report(), 1);
+    const std::string out = s.take_output();
+    const auto size_asked = out.find("\x1b[?2;1;0S"), da_asked = out.find("\x1b[c");
+    EXPECT_LT(size_asked, da_asked) << "asked in the same wait, before the attributes";
+    const auto image = out.find("\x1bP0;1;0q");
+    ASSERT_NE(image, std::string::npos);
+    EXPECT_EQ(out.compare(image + 8, std::string(c.raster).size(), c.raster), 0) << out.substr(image, 24);
+    // Blue (0, 0, 170) as itself, not as the terminal's own blue.
+    const auto fill = out.find("\x1b[0;48;2;0;0;170m\x1b[H\x1b[2J");
+    EXPECT_LT(fill, image) << "the window cleared to the picture's background first";
+    EXPECT_TRUE(exited_with(s.wait_exit(), 0));
+  }
+}
+
 // A reply that comes after its question was given up is dropped wherever
 // keys are read: it must not read as Escape and the keys behind it.
 TEST(TerminalBackend, LateRepliesAreNoKeys) {

@@ -91,6 +91,55 @@ TEST(TerminalBackend, TooSmallAsksAndWaits) {
   EXPECT_TRUE(exited_with(s.wait_exit(), 0));
 }
 
+// At 80 x 24 a page shows whole without its lowest blank row; the cursor
+// moves with the rows below it. A page with no blank row gets the request,
+// beneath which Esc still works and other keys beep.
+TEST(TerminalBackend, OneRowShortLeavesOutABlankRow) {
+  PtySession s(80, 24, [](const Link& link) {
+    auto be = rf::open_terminal_backend("t", rf::render_graphics);
+    if (!be) return 9;
+    rf::Screen scr;
+    rf::Framebuffer fb;
+    const auto a = rf::make_attribute(7, 1);
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c) scr.visible.at(r, c) = {' ', a};
+    for (int r : {1, 2, 3, 20, 21, 23, 24, 25}) scr.visible.at(r, 1) = {static_cast<std::uint8_t>('A' + r - 1), a};
+    // Row 22 is blank but holds the cursor; row 19 is the lowest that can go.
+    scr.cursor_shown = true;
+    scr.row = 22;
+    scr.col = 5;
+    be->present(scr, fb, rf::DisplayMode::Text);
+    link.report(1);
+    link.wait_go();
+    for (int r = 1; r <= 25; ++r) scr.visible.at(r, 2) = {'#', a};
+    be->present(scr, fb, rf::DisplayMode::Text);
+    link.report(2);
+    int k = 0;
+    for (int i = 0; i < 100 && k == 0; ++i) k = be->poll_key();
+    link.report(k);
+    return 0;
+  });
+  ASSERT_EQ(s.next_report(), 1);
+  const std::string shown = s.take_output();
+  EXPECT_EQ(shown.find("\x1b[8;"), std::string::npos) << "no resize asked";
+  EXPECT_EQ(shown.find("enlarge"), std::string::npos);
+  // Rows 20 to 25 (T to Y) on window rows 19 to 24.
+  EXPECT_NE(shown.find("\x1b[19dT"), std::string::npos) << shown;
+  EXPECT_NE(shown.find('Y', shown.find("\x1b[19dT")), std::string::npos) << "the last row too";
+  EXPECT_NE(shown.find("\x1b[21;5H"), std::string::npos) << "the cursor on the page's row 22";
+  s.go();
+  ASSERT_EQ(s.next_report(), 2);
+  const std::string full = s.take_output();
+  EXPECT_NE(full.find("\x1b[8;25;80t"), std::string::npos) << "no blank row: asks to grow";
+  EXPECT_NE(full.find("Enlarge the window to 80 x 25 (now 80 x 24)"), std::string::npos);
+  EXPECT_NE(full.find("Esc works as on the hidden screen"), std::string::npos);
+  s.type("q");
+  EXPECT_NE(s.take_output().find('\a'), std::string::npos) << "q beeps";
+  s.type("\x1b");
+  EXPECT_EQ(s.next_report(), 27) << "Esc reaches the program";
+  EXPECT_TRUE(exited_with(s.wait_exit(), 0));
+}
+
 // The longest line that fits the width; xterm's resize only where it is.
 TEST(TerminalBackend, SizeRequestNamesTheWaysThatFit) {
   struct Case {

@@ -83,7 +83,9 @@ TEST(TerminalGraphics, AreaKeepsTheScreenShape) {
   };
   const Case cases[] = {
       {80, 25, 80, 25}, {100, 25, 80, 25}, {80, 60, 80, 25},  {160, 50, 160, 50},
-      {170, 60, 160, 50}, {300, 100, 160, 50}, {100, 30, 96, 30}, {60, 20, 80, 25},
+      {170, 60, 160, 50}, {300, 100, 160, 50}, {100, 30, 96, 30},
+      // A smaller window, a smaller picture.
+      {80, 24, 76, 23}, {60, 20, 60, 18}, {2, 1, 2, 1},
   };
   for (const auto& c : cases) {
     const auto a = rf::graphics_area(c.term_cols, c.term_rows);
@@ -121,11 +123,42 @@ TEST(TerminalGraphics, RepliesAreToldFromTypedKeys) {
   };
   for (const auto& c : cases) {
     const rf::TerminalReplies r = rf::split_terminal_replies(c.input);
+    EXPECT_FALSE(r.sixel_limit) << c.what;
     EXPECT_EQ(r.kitty_images, c.kitty) << c.what;
     EXPECT_EQ(r.device_attributes, c.da) << c.what;
     EXPECT_EQ(r.typed, c.typed) << c.what;
     EXPECT_EQ(r.unfinished, c.unfinished) << c.what;
   }
+}
+
+// The answer to the sixel size question: a size only with status 0; never
+// a key.
+TEST(TerminalGraphics, SixelLimitReply) {
+  struct Case {
+    const char* input;
+    int w, h;  // 0 x 0: none
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"\x1b[?2;0;1000;860S\x1b[?62;4;22c", 1000, 860, ""},
+      {"x\x1b[?2;0;4096;4096S", 4096, 4096, "x"},
+      {"\x1b[?2;3;0;0S\x1b[?62;4c", 0, 0, ""},     // an error status
+      {"\x1b[?2;0;1000S\x1b[?62;4c", 0, 0, ""},    // no height
+      {"\x1b[?2;0;0;860S", 0, 0, ""},
+      {"\x1b[?1;0;256S", 0, 0, ""},                 // the colour registers, not the size
+  };
+  for (const auto& c : cases) {
+    const rf::TerminalReplies r = rf::split_terminal_replies(c.input);
+    EXPECT_EQ(r.typed, c.typed) << c.input;
+    if (c.w == 0) {
+      EXPECT_FALSE(r.sixel_limit) << c.input;
+      continue;
+    }
+    ASSERT_TRUE(r.sixel_limit) << c.input;
+    EXPECT_EQ(r.sixel_limit->width, c.w);
+    EXPECT_EQ(r.sixel_limit->height, c.h);
+  }
+  EXPECT_EQ(rf::classify_late_reply("[?2;0;1000;860S"), rf::LateReply::Complete);
 }
 
 TEST(TerminalGraphics, LateRepliesAfterAnEscape) {

@@ -34,6 +34,9 @@ std::uint8_t background_colour(const Framebuffer& fb);
 IndexImage ink_scaled(const Framebuffer& fb, int w, int h);
 // The same rule, but a growing axis is stretched to fill w x h.
 IndexImage ink_filled(const Framebuffer& fb, int w, int h);
+// ink_scaled with the captions' boxes left as background, for captions
+// written as text over the image.
+IndexImage ink_scaled_without_captions(const Framebuffer& fb, int w, int h);
 
 // Where a mosaic of cols x rows cells writes a caption: the cell of its left
 // edge at its middle height, moved left where it would run off the area.
@@ -41,6 +44,13 @@ struct CellPlace {
   int row, col;  // from 1
 };
 CellPlace caption_cell(const TextMark& t, int cols, int rows);
+// Whether every caption has cells of its own in a mosaic of cols x rows:
+// each fits the width, and none lands on another.
+bool captions_fit(const Framebuffer& fb, int cols, int rows);
+// The captions as text in the terminal's own font, each from caption_cell of
+// a picture over cols x rows cells, on the picture's background in direct
+// colours (an image's own values).
+std::string captions_as_text(const Framebuffer& fb, int cols, int rows);
 
 struct GraphicsTarget {
   GraphicsForm form = GraphicsForm::Symbols;
@@ -48,6 +58,9 @@ struct GraphicsTarget {
   MosaicCells cells = MosaicCells::Braille;
   int cols = 80, rows = 25;               // cells covered, from the top left
   int cell_width = 8, cell_height = 16;   // pixels of one cell, for the images
+  // The largest sixel image the terminal shows, 0 x 0 when it did not say.
+  // A larger one is refused whole (xterm's default is 1000 x 1000).
+  int max_width = 0, max_height = 0;
 };
 
 // The bytes that draw the whole framebuffer over the top-left cols x rows
@@ -63,6 +76,21 @@ std::string render_mosaic(const Framebuffer& fb, const GraphicsTarget& target);
 // render_graphics, so the programs that show no pictures stay small and quick
 // to start.
 using PictureRenderer = std::string (*)(const Framebuffer& fb, const GraphicsTarget& target);
+
+// The bytes that clear the screen to the picture's background colour, so
+// what an image leaves uncovered (the bottom row, the cells beyond the
+// picture's shape, a picture made smaller for the terminal) is of one piece
+// with it.
+std::string background_fill(const Framebuffer& fb, MosaicColours colours);
+
+// The size of a sixel image of w x h pixels within the terminal's largest
+// (max_w x max_h, 0 when not known): shrunk as a whole, keeping its shape, in
+// whole sixel bands. Nothing when it would carry fewer dots than the
+// character mosaic of cols x rows cells, which is then the better picture.
+struct PixelSize {
+  int width, height;
+};
+std::optional<PixelSize> sixel_size_within(int w, int h, int max_w, int max_h, int cols, int rows);
 
 // Deletes every kitty image on the screen.
 inline constexpr std::string_view kKittyDeleteImages = "\x1b_Ga=d\x1b\\";
@@ -88,6 +116,9 @@ std::optional<GraphicsForm> graphics_form_from_traits(const TerminalTraits& t);
 // Asks whether kitty images work: a kitty terminal answers "ESC _ G i=31;OK
 // ESC \", others say nothing or an error.
 inline constexpr std::string_view kImageQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+// The largest sixel image: xterm answers "ESC [ ? 2 ; 0 ; W ; H S", others
+// nothing, or a status other than 0.
+inline constexpr std::string_view kSixelGeometryQuery = "\x1b[?2;1;0S";
 // Primary device attributes: every terminal answers "ESC [ ? ... c".
 inline constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 
@@ -96,6 +127,7 @@ inline constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 struct TerminalReplies {
   bool kitty_images = false;
   std::optional<std::string> device_attributes;
+  std::optional<PixelSize> sixel_limit;  // the answer to kSixelGeometryQuery
   std::string typed;
   // Where a reply begun at the end of the input starts, if one is still
   // coming; npos when none.
@@ -121,8 +153,7 @@ MosaicCells mosaic_cells(const TerminalTraits& t);
 MosaicColours mosaic_colours(const TerminalTraits& t, int curses_colours);
 
 // The cells the picture covers in a terminal of term_cols x term_rows: the
-// largest area of the screen's 80 : 25 shape that fits, from 80 x 25 up to
-// 160 x 50.
+// largest area of the screen's 80 : 25 shape that fits, up to 160 x 50.
 struct CellArea {
   int cols, rows;
 };
