@@ -71,7 +71,8 @@ DynamicEnd fixed_component_analysis(Design& d) {
     const Single X2 = -d.RS * R2 / d.XPD;
     const Single XS = d.XPE + X2;
     const Single RIN2 = (rf::sq(XS / R2) + 1) * R2;
-    if (within(RIN2, d.RPAR, 0.02)) break;
+    // RIN2 squares away the sign of XS; C1 cancels only an inductive arm.
+    if (Num(XS) > 0 && within(RIN2, d.RPAR, 0.02)) break;
   }
   pi_input_capacitors(d, d.QIP);
   return DynamicEnd::Done;
