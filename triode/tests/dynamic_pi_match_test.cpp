@@ -7,6 +7,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <ostream>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -47,6 +48,8 @@ double pi_input_reflection(const Design& d) {
 // The search's own window: 2 % on the resistance, VSWR about 1.1.
 constexpr double kMatched = 0.05;
 
+constexpr int kRandomReanalyses = 3000;
+
 Design designed(Design d, const TubeData& t) {
   testing::set_capacitances(d, t);
   EXPECT_EQ(operating_point(d, t).kind, OperatingPointResult::Kind::Done);
@@ -66,13 +69,14 @@ DynamicEnd reanalysed(Design& d, const TubeData& t, double PO, double FO) {
 
 // Two 8877 designs where the input search once took a Q whose series arm is
 // capacitive: C1 then added capacitance where it had to cancel it (|Gamma|
-// 0.82 and 0.85). Each must now show a matched PI or say no Q matches.
+// 0.82 and 0.85). Each now goes on to the inductive root, and matches.
 TEST(DynamicPiMatch, EightyEightSeventySevenReproducers) {
   const TubeData t = testing::sample_tube("8877.TUB");
   struct Case {
     const char* what;
     Design d;
     double PO, FO;
+    double QIP;  // the root whose series arm is inductive, above the false one
   };
   Design w = testing::dialogue("W", "B");
   w.VDC = 3600;
@@ -90,17 +94,17 @@ TEST(DynamicPiMatch, EightyEightSeventySevenReproducers) {
   y.RL = 671.8;
   y.FO = 28.6;
   new_design_defaults(y);
-  const Case cases[] = {{"F4 3600 V 2.28 A B 4 tubes RL 919.5 FO 7.11, D 4410 W", w, 4410, 0},
+  const Case cases[] = {{"F4 3600 V 2.28 A B 4 tubes RL 919.5 FO 7.11, D 4410 W", w, 4410, 0, 4.99},
                         {"F2 3200 V 241 V USER bias 13.1 4 tubes RL 671.8 FO 28.6, D 4820 W 27.92 MHz",
-                         y, 4820, 27.92}};
+                         y, 4820, 27.92, 5.14}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Design d = designed(c.d, t);
     ASSERT_LT(pi_input_reflection(d), kMatched) << "the design itself matches";
     const DynamicEnd end = reanalysed(d, t, c.PO, c.FO);
-    if (end == DynamicEnd::InputBoundReached) continue;
     ASSERT_EQ(end, DynamicEnd::Done);
     EXPECT_LT(pi_input_reflection(d), kMatched) << "QIP " << d.QIP.dvalue();
+    EXPECT_NEAR(d.QIP.dvalue(), c.QIP, 0.01);
   }
 }
 
@@ -155,82 +159,164 @@ TEST(DynamicPiMatch, NetworkPageAfterDynamicShowsTheMatchedPi) {
   EXPECT_NEAR(shown(7, 14, 13), d.L1PI.dvalue(), 0.0006) << s.dump();
 }
 
-// A seeded table of built amplifiers re-analysed at 40 to 100 % of their power
-// and within 3 % of their frequency: every PI input shown matches RS, or the
-// analysis ends on "no input Q matches".
-TEST(DynamicPiMatch, RandomReanalysesShowOnlyMatchedPiInputs) {
-  std::mt19937 gen(20270102);
+const char* const kTubeFiles[] = {"3-500Z.TUB", "811A.TUB", "8877.TUB"};
+
+// A built amplifier and its re-analysis, as the values typed for it.
+struct Reanalysis {
+  int tube;  // in kTubeFiles
+  const char* mode;
+  const char* class_code;
+  int NT;
+  double VDC, VBmin, PO, IBdc, RL, FO;
+  UserGiven user;  // USER class: the angle THETA (rad) or the bias VBUSER
+  double THETA, VBUSER;
+  double PO_share;  // the new power, of the design's
+  double FO_share;  // the new frequency, of the design's; 0 keeps it
+};
+
+std::ostream& operator<<(std::ostream& o, const Reanalysis& r) {
+  o.precision(17);
+  return o << "{" << r.tube << ", \"" << r.mode << "\", \"" << r.class_code << "\", " << r.NT << ", "
+           << r.VDC << ", " << r.VBmin << ", " << r.PO << ", " << r.IBdc << ", " << r.RL << ", " << r.FO
+           << ", UserGiven::" << (r.user == UserGiven::Angle ? "Angle" : "Bias") << ", " << r.THETA << ", "
+           << r.VBUSER << ", " << r.PO_share << ", " << r.FO_share << "}";
+}
+
+enum class Outcome { NotBuilt, OtherEnd, NoMatch, Shown };
+
+// The design as the dialogue builds it, then D; a design or a re-analysis that
+// ends elsewhere (error panel, another bound) is no PI to check.
+Outcome run(const Reanalysis& r, const TubeData& t, Design& d) {
+  d = testing::dialogue(r.mode, r.class_code);
+  d.NT = r.NT;
+  d.VDC = r.VDC;
+  d.VBmin = r.VBmin;
+  d.PO = r.PO;
+  d.IBdc = r.IBdc;
+  d.RL = r.RL;
+  if (d.class_code == OperatingClass::User) {
+    d.user_choice = r.user;
+    if (r.user == UserGiven::Angle) d.THETA = r.THETA;
+    if (r.user == UserGiven::Bias) d.VBUSER = r.VBUSER;
+  }
+  d.FO = r.FO;
+  new_design_defaults(d);
+  testing::set_capacitances(d, t);
+  try {
+    if (operating_point(d, t).kind != OperatingPointResult::Kind::Done) return Outcome::NotBuilt;
+    input_network(d, CathodeRfc::Kept);
+    output_network(d, PlateRfc::Designed, Rx::Kept);
+  } catch (const rf::RunError&) {
+    return Outcome::NotBuilt;
+  }
+  d.reanalysed = true;
+  d.PO = r.PO_share * d.PO.dvalue();
+  d.FO = r.FO_share * d.FO.dvalue();
+  d.OMEGA = rf::Num(d.FO) != 0 ? Single(d.FO * kPI * 2) : d.OMEGA0;
+  try {
+    if (reanalysed_operating_point(d, t).kind != OperatingPointResult::Kind::Done) return Outcome::NotBuilt;
+    switch (fixed_component_analysis(d)) {
+      case DynamicEnd::InputBoundReached: return Outcome::NoMatch;
+      case DynamicEnd::Done: return Outcome::Shown;
+      default: return Outcome::OtherEnd;
+    }
+  } catch (const rf::RunError&) {
+    return Outcome::OtherEnd;
+  }
+}
+
+// Amplifiers of all tubes, modes and classes, 1 to 4 tubes, re-analysed at 40
+// to 100 % of their power and, three times in four, within 3 % of their frequency.
+Reanalysis random_reanalysis(std::mt19937& gen, const TubeData tubes[]) {
   const auto uniform = [&gen](double a, double b) {
     return a + (b - a) * (static_cast<double>(gen()) / 4294967296.0);
   };
   const auto pick = [&gen](int n) { return static_cast<int>(gen() % static_cast<std::uint32_t>(n)); };
-  const char* const files[] = {"3-500Z.TUB", "811A.TUB", "8877.TUB"};
   const char* const modes[] = {"Z", "Y", "WW", "W"};
   const char* const classes[] = {"C", "B", "AB1", "AB2", "USER"};
-  TubeData tubes[3];
-  for (int i = 0; i < 3; ++i) tubes[i] = testing::sample_tube(files[i]);
-
-  int shown = 0, no_match = 0, other_end = 0;
-  for (int candidate = 0; shown + no_match < 240 && candidate < 20000; ++candidate) {
-    const int tube = pick(3);
-    const TubeData& t = tubes[tube];
-    Design d = testing::dialogue(modes[pick(4)], classes[pick(5)]);
-    d.NT = 1 + pick(4);
-    d.VDC = uniform(0.5, 0.95) * t.vdc_max.dvalue();
-    d.VBmin = uniform(t.vmin_low.dvalue(), t.vmin_high.dvalue());
-    d.PO = uniform(0.5, 2.0) * t.pd_max.dvalue() * d.NT.dvalue();
-    d.IBdc = uniform(0.3, 1.2) * t.pd_max.dvalue() * d.NT.dvalue() / d.VDC.dvalue();
-    d.RL = d.VDC.dvalue() / (d.IBdc.dvalue() * uniform(1.5, 2.2));
-    if (d.class_code == OperatingClass::User) {
-      if (pick(2) == 0) {
-        d.user_choice = UserGiven::Angle;
-        d.THETA = uniform(150, 260) / kDegreesPerRadian.dvalue();
-      } else {
-        d.user_choice = UserGiven::Bias;
-        d.VBUSER = uniform(2, 60);
-      }
-    }
-    d.FO = uniform(1.8, 30);
-    new_design_defaults(d);
-    testing::set_capacitances(d, t);
-    const double PO_share = uniform(0.4, 1.0);
-    const double FO_share = uniform(0.97, 1.03);
-    const bool same_FO = pick(4) == 0;
-    std::ostringstream what;
-    what << files[tube] << " " << mode_name(d.mode) << " " << class_name(d.class_code) << " NT "
-         << d.NT.dvalue() << " VDC " << d.VDC.dvalue() << " VM " << d.VBmin.dvalue() << " PO "
-         << d.PO.dvalue() << " IB " << d.IBdc.dvalue() << " RL " << d.RL.dvalue() << " FO "
-         << d.FO.dvalue();
-    try {
-      if (operating_point(d, t).kind != OperatingPointResult::Kind::Done) continue;
-      input_network(d, CathodeRfc::Kept);
-      output_network(d, PlateRfc::Designed, Rx::Kept);
-    } catch (const rf::RunError&) {
-      continue;  // the design itself ends on the error panel
-    }
-    d.reanalysed = true;
-    d.PO = PO_share * d.PO.dvalue();
-    d.FO = same_FO ? 0.0 : FO_share * d.FO.dvalue();
-    d.OMEGA = rf::Num(d.FO) != 0 ? Single(d.FO * kPI * 2) : d.OMEGA0;
-    what << ", D at PO " << d.PO.dvalue() << " FO " << d.FO.dvalue();
-    DynamicEnd end{};
-    try {
-      if (reanalysed_operating_point(d, t).kind != OperatingPointResult::Kind::Done) continue;
-      end = fixed_component_analysis(d);
-    } catch (const rf::RunError&) {
-      ++other_end;
-      continue;
-    }
-    if (end == DynamicEnd::InputBoundReached) {
-      ++no_match;
-    } else if (end == DynamicEnd::Done) {
-      ++shown;
-      EXPECT_LT(pi_input_reflection(d), kMatched) << what.str() << ": QIP " << d.QIP.dvalue();
+  Reanalysis r{};
+  r.tube = pick(3);
+  const TubeData& t = tubes[r.tube];
+  r.class_code = classes[pick(5)];
+  r.mode = modes[pick(4)];
+  r.NT = 1 + pick(4);
+  r.VDC = uniform(0.5, 0.95) * t.vdc_max.dvalue();
+  r.VBmin = uniform(t.vmin_low.dvalue(), t.vmin_high.dvalue());
+  r.PO = uniform(0.5, 2.0) * t.pd_max.dvalue() * r.NT;
+  // RL from VDC and IBdc as the design stores them, in single precision.
+  r.IBdc = uniform(0.3, 1.2) * t.pd_max.dvalue() * r.NT / static_cast<float>(r.VDC);
+  r.RL = static_cast<float>(r.VDC) / (static_cast<float>(r.IBdc) * uniform(1.5, 2.2));
+  r.user = UserGiven::Angle;
+  if (std::string(r.class_code) == "USER") {
+    if (pick(2) == 0) {
+      r.THETA = uniform(150, 260) / kDegreesPerRadian.dvalue();
     } else {
-      ++other_end;
+      r.user = UserGiven::Bias;
+      r.VBUSER = uniform(2, 60);
     }
   }
-  EXPECT_GE(shown + no_match, 200) << "re-analyses that reached the input search";
+  r.FO = uniform(1.8, 30);
+  r.PO_share = uniform(0.4, 1.0);
+  r.FO_share = uniform(0.97, 1.03);
+  if (pick(4) == 0) r.FO_share = 0;
+  return r;
+}
+
+// Re-analyses a search of random ones found mismatched (|Gamma| 0.058 to 0.184)
+// while C1 came from RPAR / QIP: a root at RPAR (1 + e), inside the 2 % window,
+// leaves C1 a relative susceptance error of about QIP e / 2, so these are the
+// high-Q ones.
+const Reanalysis kHighQ[] = {
+    // |Gamma| 0.184 at QIP 37.9
+    {0, "WW", "USER", 1, 2692.1278428751975, 344.61868018843234, 426.22584727359936, 0.064261399368846617,
+     23651.245106228846, 27.936922328593209, UserGiven::Bias, 0, 58.313980192411691,
+     0.69015507586300373, 1.0031197017664091},
+    // |Gamma| 0.105 at QIP 21.5
+    {1, "WW", "USER", 4, 1043.5617447481491, 246.16543077863753, 480.8411990175955, 0.23008353081487035,
+     2149.8481178944853, 28.740336538385598, UserGiven::Bias, 0, 57.776694269385189,
+     0.47590144365094605, 1.0100123777147383},
+    // |Gamma| 0.092 at QIP 19.5
+    {1, "WW", "USER", 1, 1142.0338876254391, 248.44301159027964, 118.84115119755734, 0.03165299283387113,
+     19731.83158417344, 15.91742274267599, UserGiven::Bias, 0, 52.269982740748674,
+     0.57449259147979315, 0.99965020930860193},
+    // |Gamma| 0.061 at QIP 12.6
+    {2, "WW", "USER", 3, 3715.4648888856168, 322.34434792771935, 7736.8785225553438, 0.41440111599081664,
+     5094.1924242401428, 20.321958596399053, UserGiven::Bias, 0, 46.479909534566104,
+     0.43095130510628227, 1.0275730710942299},
+    // |Gamma| 0.058 at QIP 11.8
+    {2, "WW", "USER", 1, 3599.897268647328, 231.78583239205182, 2227.5862761307508, 0.15134997495602157,
+     13166.986233662692, 3.190557637391612, UserGiven::Bias, 0, 51.751453039702028, 0.46526476633735003, 0},
+};
+
+// Every PI input a re-analysis shows matches RS, or the analysis ends on "no
+// input Q matches": the high-Q rows, then a seeded table of random ones.
+TEST(DynamicPiMatch, ReanalysesShowOnlyMatchedPiInputs) {
+  TubeData tubes[3];
+  for (int i = 0; i < 3; ++i) tubes[i] = testing::sample_tube(kTubeFiles[i]);
+  Design d;
+  for (const Reanalysis& r : kHighQ) {
+    SCOPED_TRACE(::testing::Message() << kTubeFiles[r.tube] << " " << r);
+    ASSERT_EQ(run(r, tubes[r.tube], d), Outcome::Shown);
+    EXPECT_LT(pi_input_reflection(d), kMatched) << "QIP " << d.QIP.dvalue();
+  }
+
+  std::mt19937 gen(20270102);
+  int shown = 0, no_match = 0, other_end = 0;
+  for (int candidate = 0; shown + no_match < kRandomReanalyses && candidate < 100 * kRandomReanalyses;
+       ++candidate) {
+    const Reanalysis r = random_reanalysis(gen, tubes);
+    switch (run(r, tubes[r.tube], d)) {
+      case Outcome::NotBuilt: break;
+      case Outcome::OtherEnd: ++other_end; break;
+      case Outcome::NoMatch: ++no_match; break;
+      case Outcome::Shown:
+        ++shown;
+        EXPECT_LT(pi_input_reflection(d), kMatched)
+            << kTubeFiles[r.tube] << " " << r << ": QIP " << d.QIP.dvalue();
+        break;
+    }
+  }
+  EXPECT_GE(shown + no_match, kRandomReanalyses) << "re-analyses that reached the input search";
   EXPECT_GT(shown, no_match) << "most amplifiers still match somewhere";
   RecordProperty("shown", shown);
   RecordProperty("no_match", no_match);
