@@ -62,18 +62,22 @@ DynamicEnd fixed_component_analysis(Design& d) {
   d.QIP = rf::abs(d.RPAR / d.XC2A) + 1;
   // Below sqrt(RRI - 1) no Q gives a C2; start there for a high cathode resistance.
   if (rf::sq(d.QIP) + 1 <= RRI) d.QIP = rf::sqrt(RRI - 1);
+  Single R2, XS, RIN2;
   for (int step = 0;; ++step) {
     if (step >= kSearchStepLimit) return DynamicEnd::InputBoundReached;
     d.QIP = d.QIP + 0.01;
     const Single QQ = rf::sq(d.QIP) + 1;
     d.XPD = rf::sqrt(RRI / (QQ - RRI)) * d.RS;
-    const Single R2 = d.RS / (rf::sq(d.RS / d.XPD) + 1);
+    R2 = d.RS / (rf::sq(d.RS / d.XPD) + 1);
     const Single X2 = -d.RS * R2 / d.XPD;
-    const Single XS = d.XPE + X2;
-    const Single RIN2 = (rf::sq(XS / R2) + 1) * R2;
-    if (within(RIN2, d.RPAR, 0.02)) break;
+    XS = d.XPE + X2;
+    RIN2 = (rf::sq(XS / R2) + 1) * R2;
+    // RIN2 squares away the sign of XS; C1 cancels only an inductive arm.
+    if (Num(XS) > 0 && within(RIN2, d.RPAR, 0.02)) break;
   }
-  pi_input_capacitors(d, d.QIP);
+  // C1 cancels the arm that was found, not RPAR / QIP: a root within the window
+  // would leave a susceptance error that grows with Q.
+  pi_input_capacitors(d, RIN2 * R2 / XS);
   return DynamicEnd::Done;
 }
 

@@ -54,12 +54,12 @@ void input_network(Design& d, CathodeRfc rfc) {
   const Single QQ = rf::sq(d.QLI) + 1;
   d.XPD = rf::sqrt(RR / (QQ - RR)) * d.RS;
   d.XPE = (d.QLI * d.RPAR + d.RPAR * d.RS / d.XPD) / QQ;
-  pi_input_capacitors(d, d.QLI);
+  pi_input_capacitors(d, d.RPAR / d.QLI);
   d.L1PI = d.XPE / d.OMEGA;
 }
 
-void pi_input_capacitors(Design& d, Single QL) {
-  d.XPA = d.RPAR / QL;
+void pi_input_capacitors(Design& d, Single XPA) {
+  d.XPA = XPA;
   d.XPB = Num(1) / (Num(1) / d.XPA - Num(1) / d.XCK - Num(1) / d.XRFC);
   if (Num(d.XPB) > 0) {
     d.C1PI = Num(1000000) / rf::abs(d.XPB * d.OMEGA);

@@ -36,10 +36,10 @@ void output_network(Design& d, PlateRfc rfc, Rx rx);
 // capacitance and the plate RFC.
 void output_c1(Design& d);
 
-// The PI input's capacitors for the loaded Q `QL`, from XPD (the source-side
-// shunt reactance): C1 takes what the cathode's CKGT and RFC leave of
-// RPAR / QL; a negative XPB makes C1 an inductor (uH).
-void pi_input_capacitors(Design& d, Single QL);
+// The PI input's capacitors from XPD (the source-side shunt reactance) and
+// XPA (the cathode-side shunt, RPAR / QL when designed): C1 takes what the
+// cathode's CKGT and RFC leave of XPA; a negative XPB makes C1 an inductor (uH).
+void pi_input_capacitors(Design& d, Single XPA);
 
 // RFC sign rule: negative uH -> negative reactance, positive pF -> positive.
 Single rfc_reactance(Single value, Single OMEGA);
