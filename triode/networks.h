@@ -1,9 +1,32 @@
 // The T and PI input networks and the PI-plus-L output network.
 #pragma once
 
+#include <optional>
+
 #include "triode/design.h"
+#include "triode/operating_point.h"
 
 namespace triode {
+
+// The network page's input items, each given or not: the loaded Q (0 or none:
+// 5), the cathode RFC (negative uH or positive pF; 0: the designed one; none:
+// the one the amplifier has) and the source resistance (0 or none: 50).
+struct InputItems {
+  std::optional<Single> QL, cathode_rfc, RS;
+};
+
+// The T and PI input networks for the cathode of an operating point. QLI and RS
+// are the items as used; XRFC and RFCV the cathode RFC.
+struct InputNetworks {
+  Single QLI, RS;
+  Single XRFC, RFCV;
+  Single RS2, XS2;
+  Single XT1, XT2, XTC, RVT, QT2;
+  Single L1T, L2T, C1T;
+  Single XPA, XPB, XPD, XPE;
+  Single C1PI, C2PI, L1PI;
+};
+InputNetworks input_networks(const OperatingPoint& p, const InputItems& items);
 
 // The cathode RFC the input networks are built with: the one in the design
 // (designed or typed before), or the value just typed in RFCV (0: the
@@ -19,6 +42,8 @@ enum class PlateRfc { Designed, Redesigned, Typed, Kept };
 // or derived afresh from RL and RLOAD.
 enum class Rx { Kept, FromLoads };
 
+// The input networks of the design stored into it: with the RFC typed in
+// RFCV, or the one it has.
 void input_network(Design& d, CathodeRfc rfc);
 
 // The networks after the network page's item `item` was typed (0: none since
