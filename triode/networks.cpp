@@ -142,51 +142,94 @@ void networks_after_edit(Design& d, int item, bool input_too) {
   output_network(d, rfc, item == 8 ? Rx::FromLoads : Rx::Kept);
 }
 
-void output_network(Design& d, PlateRfc rfc, Rx rx) {
-  if (Num(d.RLOAD) == 0) d.RLOAD = 50;
-  if (Num(d.RX) == 0 || rx == Rx::FromLoads) d.RX = rf::sqrt(d.RL * d.RLOAD);
-  // An L section can only step down to the load.
-  if (Num(d.RX) > 0 && Num(d.RX) <= d.RLOAD) d.RX = d.RLOAD + 0.000001;
-  d.XL2O = rf::sqrt(d.RX / d.RLOAD - 1) * d.RLOAD;
-  d.XC2B = Num(d.RX) > d.RLOAD ? Single(d.RX * d.RLOAD / d.XL2O) : Single(10000000000.0);
-  if (Num(d.QLO) == 0) d.QLO = 12;
+namespace {
 
-  d.XC1A = d.RL / d.QLO;
-  const Single RR = d.RL / d.RX;
-  d.XC2A = rf::sqrt(rf::abs(RR / (rf::sq(d.QLO) + 1 - RR))) * d.RX;
-  d.XL1O = (d.QLO * d.RL + d.RX * d.RL / d.XC2A) / (rf::sq(d.QLO) + 1);
-  d.C2A = Num(1000000) / rf::abs(d.XC2A * d.OMEGA);
-  d.C2B = Num(1000000) / rf::abs(d.XC2B * d.OMEGA);
-  d.L2O = rf::abs(d.XL2O / d.OMEGA);
-  d.L1O = rf::abs(d.XL1O / d.OMEGA);
+// C1's reactance and value for the total plate shunt XC1A; a C1 of no
+// reactance keeps the value it had.
+void plate_c1(Single XC1A, Single XPG, Single XRFCO, Single OMEGA, Single& XC1, Single& C1O) {
+  XC1 = Num(1) / (Num(1) / XC1A - Num(1) / XPG - Num(1) / XRFCO);
+  if (Num(XC1) > 0) {
+    C1O = Num(1000000) / (OMEGA * XC1);
+  } else if (Num(XC1) < 0) {
+    C1O = XC1 / OMEGA;
+  }
+}
+
+OutputNetworks output_networks_from(const OperatingPoint& p, const OutputItems& items, Single C1O_before) {
+  OutputNetworks n;
+  const Single OMEGA = p.OMEGA;
+  n.RLOAD = items.RLOAD && Num(*items.RLOAD) != 0 ? *items.RLOAD : Single(50);
+  n.RX = items.RX.value_or(p.RX);
+  if (Num(n.RX) == 0) n.RX = rf::sqrt(p.RL * n.RLOAD);
+  // An L section can only step down to the load.
+  if (Num(n.RX) > 0 && Num(n.RX) <= n.RLOAD) n.RX = n.RLOAD + 0.000001;
+  n.XL2O = rf::sqrt(n.RX / n.RLOAD - 1) * n.RLOAD;
+  n.XC2B = Num(n.RX) > n.RLOAD ? Single(n.RX * n.RLOAD / n.XL2O) : Single(10000000000.0);
+  n.QLO = items.QL && Num(*items.QL) != 0 ? *items.QL : Single(12);
+
+  n.XC1A = p.RL / n.QLO;
+  const Single RR = p.RL / n.RX;
+  n.XC2A = rf::sqrt(rf::abs(RR / (rf::sq(n.QLO) + 1 - RR))) * n.RX;
+  n.XL1O = (n.QLO * p.RL + n.RX * p.RL / n.XC2A) / (rf::sq(n.QLO) + 1);
+  n.C2A = Num(1000000) / rf::abs(n.XC2A * OMEGA);
+  n.C2B = Num(1000000) / rf::abs(n.XC2B * OMEGA);
+  n.L2O = rf::abs(n.XL2O / OMEGA);
+  n.L1O = rf::abs(n.XL1O / OMEGA);
 
   // Plate RFC: designed, restored, typed, or kept.
+  const PlateRfc rfc = items.plate_rfc.rule;
+  n.RFCO = items.plate_rfc.value;
+  n.RFCO0 = items.plate_rfc.fallback;
   if (rfc == PlateRfc::Designed || rfc == PlateRfc::Redesigned) {
-    d.RFCO = Num(-2) * d.RL / rf::sqrt(d.QLO - 1) / d.OMEGA;
-    d.XRFCO = d.RFCO * d.OMEGA;
+    n.RFCO = Num(-2) * p.RL / rf::sqrt(n.QLO - 1) / OMEGA;
+    n.XRFCO = n.RFCO * OMEGA;
   }
-  if (Num(d.RFCO) == 0) {
-    d.RFCO = d.RFCO0;
-    d.XRFCO = rfc_reactance(d.RFCO, d.OMEGA);
+  if (Num(n.RFCO) == 0) {
+    n.RFCO = n.RFCO0;
+    n.XRFCO = rfc_reactance(n.RFCO, OMEGA);
   }
   if (rfc == PlateRfc::Typed) {
-    d.XRFCO = rfc_reactance(d.RFCO, d.OMEGA);
-    d.RFCO = rfc_value(d.XRFCO, d.OMEGA);
+    n.XRFCO = rfc_reactance(n.RFCO, OMEGA);
+    n.RFCO = rfc_value(n.XRFCO, OMEGA);
   }
   if (rfc == PlateRfc::Designed || rfc == PlateRfc::Kept) {
-    d.RFCO0 = d.RFCO;
-    d.XRFCO = rfc_reactance(d.RFCO, d.OMEGA);
+    n.RFCO0 = n.RFCO;
+    n.XRFCO = rfc_reactance(n.RFCO, OMEGA);
   }
-  output_c1(d);
+  n.C1O = C1O_before;
+  plate_c1(n.XC1A, p.XPG, n.XRFCO, OMEGA, n.XC1, n.C1O);
+  return n;
 }
 
-void output_c1(Design& d) {
-  d.XC1 = Num(1) / (Num(1) / d.XC1A - Num(1) / d.XPG - Num(1) / d.XRFCO);
-  if (Num(d.XC1) > 0) {
-    d.C1O = Num(1000000) / (d.OMEGA * d.XC1);
-  } else if (Num(d.XC1) < 0) {
-    d.C1O = d.XC1 / d.OMEGA;
-  }
+}  // namespace
+
+OutputNetworks output_networks(const OperatingPoint& p, const OutputItems& items) {
+  return output_networks_from(p, items, 0);
 }
+
+void output_network(Design& d, PlateRfc rfc, Rx rx) {
+  OutputItems items{d.QLO, d.RX, d.RLOAD, {rfc, d.RFCO, d.RFCO0}};
+  if (rx == Rx::FromLoads) items.RX = 0;
+  const OutputNetworks n = output_networks_from(operating_point_of(d), items, d.C1O);
+  d.QLO = n.QLO;
+  d.RX = n.RX;
+  d.RLOAD = n.RLOAD;
+  d.XL2O = n.XL2O;
+  d.XC2B = n.XC2B;
+  d.XC1A = n.XC1A;
+  d.XC2A = n.XC2A;
+  d.XL1O = n.XL1O;
+  d.XC1 = n.XC1;
+  d.C1O = n.C1O;
+  d.L1O = n.L1O;
+  d.C2A = n.C2A;
+  d.C2B = n.C2B;
+  d.L2O = n.L2O;
+  d.RFCO = n.RFCO;
+  d.XRFCO = n.XRFCO;
+  d.RFCO0 = n.RFCO0;
+}
+
+void output_c1(Design& d) { plate_c1(d.XC1A, d.XPG, d.XRFCO, d.OMEGA, d.XC1, d.C1O); }
 
 }  // namespace triode

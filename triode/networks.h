@@ -57,6 +57,32 @@ void networks_after_edit(Design& d, int item, bool input_too);
 void t_network_load(Design& d);
 void output_network(Design& d, PlateRfc rfc, Rx rx);
 
+// The plate RFC the output is built with: its rule, the value typed (Typed)
+// or the one the amplifier has (Kept), and the one a typed 0 returns to.
+struct PlateRfcItem {
+  PlateRfc rule = PlateRfc::Designed;
+  Single value, fallback;
+};
+
+// The network page's output items, each given or not: the loaded Q (0 or
+// none: 12), the intermediate resistance (0: sqrt(RL RLOAD); none: the
+// operating point's) and the load (0 or none: 50); and the plate RFC.
+struct OutputItems {
+  std::optional<Single> QL, RX, RLOAD;
+  PlateRfcItem plate_rfc;
+};
+
+// The PI-plus-L output network for the plate load RL of an operating point.
+// QLO, RX and RLOAD as used; RFCO0 is the plate RFC a typed 0 returns to next.
+struct OutputNetworks {
+  Single QLO, RX, RLOAD;
+  Single XL2O, XC2B, XC1A, XC2A, XL1O, XC1;
+  Single C1O;  // 0 where XC1 is 0
+  Single L1O, C2A, C2B, L2O;
+  Single RFCO, XRFCO, RFCO0;
+};
+OutputNetworks output_networks(const OperatingPoint& p, const OutputItems& items);
+
 // Output C1 from the total plate shunt XC1A, less the tube's plate-to-grid
 // capacitance and the plate RFC.
 void output_c1(Design& d);
