@@ -142,7 +142,13 @@ void dynamic_analysis(triode::TypedKeys& keys, triode::Design& d, const triode::
         throw DesignError(0, "No conduction angle gives this bias");
     }
   }
-  switch (triode::fixed_component_analysis(d)) {
+  const triode::Reanalysis again =
+      triode::reanalysed_networks(triode::operating_point_of(d), triode::input_networks_of(d), triode::output_networks_of(d));
+  triode::store(d, again.input);
+  triode::store(d, again.output);
+  d.QIT = again.QIT;
+  d.QIP = again.QIP;
+  switch (again.end) {
     case triode::DynamicEnd::Done:
       return;
     case triode::DynamicEnd::OutputBoundReached:

@@ -101,28 +101,10 @@ void input_network(Design& d, CathodeRfc rfc) {
   InputItems items{d.QLI, std::nullopt, d.RS};
   if (rfc == CathodeRfc::Typed) items.cathode_rfc = d.RFCV;
   const InputNetworks n = input_networks_from(operating_point_of(d), items, d.C1PI);
+  const Single RFCV = d.RFCV;
+  store(d, n);
   // The RFC as it was where it has no reactance.
-  if (Num(n.XRFC) != 0 || rfc == CathodeRfc::Typed) d.RFCV = n.RFCV;
-  d.QLI = n.QLI;
-  d.RS = n.RS;
-  d.XRFC = n.XRFC;
-  d.RS2 = n.RS2;
-  d.XS2 = n.XS2;
-  d.XT1 = n.XT1;
-  d.XT2 = n.XT2;
-  d.XTC = n.XTC;
-  d.RVT = n.RVT;
-  d.QT2 = n.QT2;
-  d.L1T = n.L1T;
-  d.L2T = n.L2T;
-  d.C1T = n.C1T;
-  d.XPA = n.XPA;
-  d.XPB = n.XPB;
-  d.XPD = n.XPD;
-  d.XPE = n.XPE;
-  d.C1PI = n.C1PI;
-  d.C2PI = n.C2PI;
-  d.L1PI = n.L1PI;
+  if (Num(n.XRFC) == 0 && rfc == CathodeRfc::Kept) d.RFCV = RFCV;
 }
 
 void pi_input_capacitors(Design& d, Single QL) {
@@ -211,23 +193,31 @@ void output_network(Design& d, PlateRfc rfc, Rx rx) {
   OutputItems items{d.QLO, d.RX, d.RLOAD, {rfc, d.RFCO, d.RFCO0}};
   if (rx == Rx::FromLoads) items.RX = 0;
   const OutputNetworks n = output_networks_from(operating_point_of(d), items, d.C1O);
-  d.QLO = n.QLO;
-  d.RX = n.RX;
-  d.RLOAD = n.RLOAD;
-  d.XL2O = n.XL2O;
-  d.XC2B = n.XC2B;
-  d.XC1A = n.XC1A;
-  d.XC2A = n.XC2A;
-  d.XL1O = n.XL1O;
-  d.XC1 = n.XC1;
-  d.C1O = n.C1O;
-  d.L1O = n.L1O;
-  d.C2A = n.C2A;
-  d.C2B = n.C2B;
-  d.L2O = n.L2O;
-  d.RFCO = n.RFCO;
-  d.XRFCO = n.XRFCO;
-  d.RFCO0 = n.RFCO0;
+  store(d, n);
+}
+
+#define TRIODE_INPUT_NETWORK_FIELDS(X)                                                                              \
+  X(QLI) X(RS) X(XRFC) X(RFCV) X(RS2) X(XS2) X(XT1) X(XT2) X(XTC) X(RVT) X(QT2) X(L1T) X(L2T) X(C1T) X(XPA) X(XPB)    \
+  X(XPD) X(XPE) X(C1PI) X(C2PI) X(L1PI)
+#define TRIODE_OUTPUT_NETWORK_FIELDS(X)                                                                             \
+  X(QLO) X(RX) X(RLOAD) X(XL2O) X(XC2B) X(XC1A) X(XC2A) X(XL1O) X(XC1) X(C1O) X(L1O) X(C2A) X(C2B) X(L2O) X(RFCO)     \
+  X(XRFCO) X(RFCO0)
+#define TRIODE_TO_DESIGN(name) d.name = n.name;
+#define TRIODE_FROM_DESIGN(name) n.name = d.name;
+
+void store(Design& d, const InputNetworks& n) { TRIODE_INPUT_NETWORK_FIELDS(TRIODE_TO_DESIGN) }
+void store(Design& d, const OutputNetworks& n) { TRIODE_OUTPUT_NETWORK_FIELDS(TRIODE_TO_DESIGN) }
+
+InputNetworks input_networks_of(const Design& d) {
+  InputNetworks n;
+  TRIODE_INPUT_NETWORK_FIELDS(TRIODE_FROM_DESIGN)
+  return n;
+}
+
+OutputNetworks output_networks_of(const Design& d) {
+  OutputNetworks n;
+  TRIODE_OUTPUT_NETWORK_FIELDS(TRIODE_FROM_DESIGN)
+  return n;
 }
 
 void output_c1(Design& d) { plate_c1(d.XC1A, d.XPG, d.XRFCO, d.OMEGA, d.XC1, d.C1O); }

@@ -83,6 +83,12 @@ struct OutputNetworks {
 };
 OutputNetworks output_networks(const OperatingPoint& p, const OutputItems& items);
 
+// The design's networks, and the networks stored into the design.
+InputNetworks input_networks_of(const Design& d);
+OutputNetworks output_networks_of(const Design& d);
+void store(Design& d, const InputNetworks& n);
+void store(Design& d, const OutputNetworks& n);
+
 // Output C1 from the total plate shunt XC1A, less the tube's plate-to-grid
 // capacitance and the plate RFC.
 void output_c1(Design& d);
