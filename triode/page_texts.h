@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What the results page and the network page print, as texts at their places
-// in the order they are printed: the screens draw them, rfdesk triode reads
-// its figures from them.
+// What the results page and the network page show: each figure as a record of
+// its label and its value as printed (rfdesk triode gives them), and the texts
+// at their places in the order the screens print them.
 #pragma once
 
 #include <array>
