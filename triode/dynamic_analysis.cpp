@@ -81,4 +81,19 @@ DynamicEnd fixed_component_analysis(Design& d) {
   return DynamicEnd::Done;
 }
 
+Reanalysis reanalysed_networks(const OperatingPoint& p, const InputNetworks& built_input,
+                               const OutputNetworks& built_output) {
+  Design d;
+  store(d, p);
+  store(d, built_input);
+  store(d, built_output);
+  Reanalysis r;
+  r.end = fixed_component_analysis(d);
+  r.input = input_networks_of(d);
+  r.output = output_networks_of(d);
+  r.QIT = d.QIT;
+  r.QIP = d.QIP;
+  return r;
+}
+
 }  // namespace triode

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "triode/design.h"
+#include "triode/networks.h"
+#include "triode/operating_point.h"
 
 namespace triode {
 
@@ -15,5 +17,17 @@ enum class DynamicEnd { Done, OutputBoundReached, InputBoundReached };
 // fixed inductors, the output Q found, then the T's Q and capacitor and the
 // PI input's Q and capacitors.
 DynamicEnd fixed_component_analysis(Design& d);
+
+// The same as a record: the networks as built (their inductors, RFCs, RS and
+// RLOAD) at the re-analysed operating point `p`, with the Qs found for the
+// output, the T (QIT) and the PI input (QIP).
+struct Reanalysis {
+  DynamicEnd end = DynamicEnd::Done;
+  InputNetworks input;
+  OutputNetworks output;
+  Single QIT, QIP;
+};
+Reanalysis reanalysed_networks(const OperatingPoint& p, const InputNetworks& built_input,
+                               const OutputNetworks& built_output);
 
 }  // namespace triode

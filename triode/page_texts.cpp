@@ -25,113 +25,125 @@ std::string with_unit(std::string_view p, Num v) { return rf::picture(p, {v}); }
 
 }  // namespace
 
-std::vector<PageText> results_page_texts(const Design& d, const TubeData& tube) {
-  std::vector<PageText> t;
-  auto row_value = [&](int row, int label_col, std::string_view label, int value_col, std::string value,
-                       bool warn) {
-    t.push_back({row, label_col, std::string(label), 15, 11});
-    t.push_back({row, value_col, std::move(value), warn ? kWarning : kValue, 11});
-  };
-  auto left = [&](int row, std::string_view label, std::string value, bool warn = false) {
-    row_value(row, 6, label, 27, std::move(value), warn);
-  };
-  auto right = [&](int row, std::string_view label, std::string value, bool warn = false) {
-    row_value(row, 43, label, 64, std::move(value), warn);
-  };
-
-  t.push_back({3, 21, std::string(kResultsTitle), 14, 0});
-  t.push_back({5, 21, pic("(#) & Biased & & ####.# Mhz", {d.NT, std::string(class_name(d.class_code)), tube.tube_name, "@", d.FO}), 4, 11});
-  t.push_back({6, 26, pic("Rated for &", {tube.rating}), 1, 11});
-
+ResultsFigures results_figures(const Design& d, const TubeData& tube) {
+  ResultsFigures f;
+  f.heading = pic("(#) & Biased & & ####.# Mhz", {d.NT, std::string(class_name(d.class_code)), tube.tube_name, "@", d.FO});
+  f.rating = pic("Rated for &", {tube.rating});
   const RatingChecks beyond = rating_checks(d, tube);
-  left(8, "DC Plate Voltage   =", pic("#####.#   V", {d.VDC}));
-  left(9, "Max Plate Voltage  =", pic("#####.#   V", {d.VBmax}), beyond.plate_voltage_above_supply);
-  left(10, "Peak Plate Swing   =", pic("#####.#   V", {d.VSW}));
-  left(11, "Min Plate Voltage  =", pic(" ####.#   V", {d.VBmin}), beyond.min_plate_voltage_too_low);
-  left(12, "Plate Current Peak =", pic("#####.### A", {d.IPK}));
-  left(13, "Plate Current DC   =", pic("#####.### A", {d.IBdc}));
-  left(14, "Grid Current  DC   =", pic("#####.### A", {d.IG}));
-  left(15, "Cath Current Peak  =", pic("#####.### A", {d.IKPK}));
-  left(16, "Design Plate RL    =", pic("#####.#   &", {d.RLD, kOhm}));
-  left(17, "RL for Matching    =", pic("#####.#   &", {d.RL, kOhm}));
-  left(18, "Plate Diss ", pic("#####.#   W", {d.PD}), beyond.plate_dissipation);
-  left(19, "Grid  Diss ", pic("#####.#   W", {d.PG}), beyond.grid_dissipation);
-  t.push_back({18, 17, pic("##### W =", {beyond.plate_dissipation_max}), 14, 11});
-  t.push_back({19, 17, pic("##### W =", {beyond.grid_dissipation_max}), 14, 11});
+  f.left = {{
+      {"DC Plate Voltage   =", pic("#####.#   V", {d.VDC})},
+      {"Max Plate Voltage  =", pic("#####.#   V", {d.VBmax}), beyond.plate_voltage_above_supply},
+      {"Peak Plate Swing   =", pic("#####.#   V", {d.VSW})},
+      {"Min Plate Voltage  =", pic(" ####.#   V", {d.VBmin}), beyond.min_plate_voltage_too_low},
+      {"Plate Current Peak =", pic("#####.### A", {d.IPK})},
+      {"Plate Current DC   =", pic("#####.### A", {d.IBdc})},
+      {"Grid Current  DC   =", pic("#####.### A", {d.IG})},
+      {"Cath Current Peak  =", pic("#####.### A", {d.IKPK})},
+      {"Design Plate RL    =", pic("#####.#   &", {d.RLD, kOhm})},
+      {"RL for Matching    =", pic("#####.#   &", {d.RL, kOhm})},
+      {"Plate Diss ", pic("#####.#   W", {d.PD}), beyond.plate_dissipation},
+      {"Grid  Diss ", pic("#####.#   W", {d.PG}), beyond.grid_dissipation},
+  }};
+  f.dissipation_max = {pic("##### W =", {beyond.plate_dissipation_max}),
+                       pic("##### W =", {beyond.grid_dissipation_max})};
+  f.right = {{
+      {"Cathode Bias       =", pic("  ###.#   V", {d.VBIAS})},
+      {"Peak Grid Voltage  =", pic(" ####.#   V", {d.VGK})},
+      {"Zin @ Cathode      =", pic("#####.#   &", {d.ZIN, kOhm})},
+      {"Pin Drive  (PEP)   =", pic("#####.#   W", {d.PIN})},
+      {"Po @ Plate (PEP)   =", pic("#####.#   W", {d.PO})},
+      {"Po to Load (PEP)   =", pic("#####.#   W", {d.PL})},
+      {"DC Power Input     =", pic("#####.#   W", {d.PDC})},
+      {"Efficiency         =", pic("  ###.#   %", {Num(d.EFF) * 100}), beyond.efficiency},
+      {"Power Gain         =", pic("#####.#  dB", {d.GAIN})},
+      {"Cath  to Grid Cap  =", pic(" ####.## PF", {d.CKGT})},
+      {"Plate to Grid Cap  =", pic(" ####.## PF", {d.CPGT})},
+      {"Conduction Angle   =", pic("#####.#  Deg", {Num(d.THETA) * kDegreesPerRadian})},
+  }};
+  return f;
+}
 
-  right(8, "Cathode Bias       =", pic("  ###.#   V", {d.VBIAS}));
-  right(9, "Peak Grid Voltage  =", pic(" ####.#   V", {d.VGK}));
-  right(10, "Zin @ Cathode      =", pic("#####.#   &", {d.ZIN, kOhm}));
-  right(11, "Pin Drive  (PEP)   =", pic("#####.#   W", {d.PIN}));
-  right(12, "Po @ Plate (PEP)   =", pic("#####.#   W", {d.PO}));
-  right(13, "Po to Load (PEP)   =", pic("#####.#   W", {d.PL}));
-  right(14, "DC Power Input     =", pic("#####.#   W", {d.PDC}));
-  right(15, "Efficiency         =", pic("  ###.#   %", {Num(d.EFF) * 100}), beyond.efficiency);
-  right(16, "Power Gain         =", pic("#####.#  dB", {d.GAIN}));
-  right(17, "Cath  to Grid Cap  =", pic(" ####.## PF", {d.CKGT}));
-  right(18, "Plate to Grid Cap  =", pic(" ####.## PF", {d.CPGT}));
-  right(19, "Conduction Angle   =", pic("#####.#  Deg", {Num(d.THETA) * kDegreesPerRadian}));
+std::vector<PageText> results_page_texts(const Design& d, const TubeData& tube) {
+  const ResultsFigures f = results_figures(d, tube);
+  std::vector<PageText> t;
+  auto column = [&](const std::array<Figure, 12>& figures, int label_col, int value_col) {
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+      const int row = 8 + static_cast<int>(i);
+      t.push_back({row, label_col, figures[i].label, 15, 11});
+      t.push_back({row, value_col, figures[i].value, figures[i].warning ? kWarning : kValue, 11});
+    }
+  };
+  t.push_back({3, 21, std::string(kResultsTitle), 14, 0});
+  t.push_back({5, 21, f.heading, 4, 11});
+  t.push_back({6, 26, f.rating, 1, 11});
+  column(f.left, 6, 27);
+  t.push_back({18, 17, f.dissipation_max[0], 14, 11});
+  t.push_back({19, 17, f.dissipation_max[1], 14, 11});
+  column(f.right, 43, 64);
   return t;
 }
 
-std::vector<PageText> network_page_values(const Design& d) {
-  std::vector<PageText> t;
-  const bool dynamic = d.reanalysed;
+NetworkFigures network_figures(const Design& d) {
+  NetworkFigures f;
   const bool t_input = d.topology == InputTopology::T;
-  auto label = [&](int row, int col, std::string_view text) { t.push_back({row, col, std::string(text), 0, 7}); };
-  auto component = [&](int row, int col, std::string text) { t.push_back({row, col, std::move(text), 15, 1}); };
-  t.push_back({3, 9, " TAB ", 15, 13});
-  label(3, 14, "  Toggle INPUT ");
-  t.push_back({1, 13, t_input ? "  T  INPUT " : "  PI INPUT ", 15, 13});
-  t.push_back({1, 57, " PI OUTPUT ", 15, 2});
-
+  f.input_title = t_input ? "  T  INPUT " : "  PI INPUT ";
+  auto& in = f.input;
   if (t_input) {
-    label(5, 9, " L2  ");
-    component(5, 14, page_inductance(rf::abs(d.L2T), true));
-    label(7, 9, " C1  ");
-    component(7, 14, page_capacitance(rf::abs(d.C1T), true));
-    label(9, 9, " L1  ");
-    component(9, 14, page_inductance(rf::abs(d.L1T), true));
+    in[1] = Figure{" L2  ", page_inductance(rf::abs(d.L2T), true)};
+    in[2] = Figure{" C1  ", page_capacitance(rf::abs(d.C1T), true)};
+    in[3] = Figure{" L1  ", page_inductance(rf::abs(d.L1T), true)};
   } else {
-    label(5, 9, " C2  ");
-    component(5, 14, page_capacitance(rf::abs(d.C2PI), true));
-    label(7, 9, " L1  ");
-    component(7, 14, page_inductance(d.L1PI, true));
-    label(9, 9, " C1  ");
-    component(9, 14, Num(d.XPB) > 0 ? page_capacitance(d.C1PI, true) : page_inductance(d.C1PI, true));
+    in[1] = Figure{" C2  ", page_capacitance(rf::abs(d.C2PI), true)};
+    in[2] = Figure{" L1  ", page_inductance(d.L1PI, true)};
+    in[3] = Figure{" C1  ", Num(d.XPB) > 0 ? page_capacitance(d.C1PI, true) : page_inductance(d.C1PI, true)};
   }
-  label(11, 9, " Zin ");
-  component(11, 14, rf::picture("###.# &###.# &", {d.RSER, std::string(cathode_sign(d)), rf::abs(d.XSER), kOhm}));
+  in[4] = Figure{" Zin ", rf::picture("###.# &###.# &", {d.RSER, std::string(cathode_sign(d)), rf::abs(d.XSER), kOhm})};
+  in[5] = Figure{" 1 QL  ", rf::picture("  ###.#      ", {shown_input_q(d)})};
+  in[6] = Figure{" 2 FO  ", rf::picture(" ####.## MHZ ", {d.FO})};
+  if (std::string rfc = rfc_text(d.RFCV, d.XRFC); !rfc.empty()) in[7] = Figure{" 3 RFC ", std::move(rfc)};
+  in[8] = Figure{" 4 RS  ", rf::picture(" ####.# OHMS ", {d.RS})};
 
-  const int vfg = dynamic ? 15 : 14, vbg = dynamic ? 1 : 11;
-  auto item = [&](int row, int label_col, std::string_view text, std::string value) {
-    label(row, label_col, text);
-    t.push_back({row, label_col + 7, std::move(value), vfg, vbg});
-  };
-  item(13, 9, " 1 QL  ", rf::picture("  ###.#      ", {shown_input_q(d)}));
-  item(15, 9, " 2 FO  ", rf::picture(" ####.## MHZ ", {d.FO}));
-  if (std::string rfc = rfc_text(d.RFCV, d.XRFC); !rfc.empty()) item(17, 9, " 3 RFC ", std::move(rfc));
-  item(19, 9, " 4 RS  ", rf::picture(" ####.# OHMS ", {d.RS}));
-
+  auto& out = f.output;
   if (Num(d.XC1) != 0) {
-    label(3, 53, " C1  ");
-    component(3, 60,
-              Num(d.XC1) > 0 ? page_capacitance(rf::abs(d.C1O), false) : page_inductance(rf::abs(d.C1O), false));
+    out[0] = Figure{" C1  ", Num(d.XC1) > 0 ? page_capacitance(rf::abs(d.C1O), false)
+                                            : page_inductance(rf::abs(d.C1O), false)};
   }
-  label(5, 53, " L1  ");
-  component(5, 60, page_inductance(rf::abs(d.L1O), false));
-  label(7, 53, " C2A ");
-  component(7, 60, page_capacitance(rf::abs(d.C2A), false));
-  t.push_back({8, 55, "+", 11, 1});
-  label(9, 53, " C2B ");
-  component(9, 60, page_capacitance(rf::abs(d.C2B), false));
-  label(11, 53, " L2  ");
-  component(11, 60, page_inductance(rf::abs(d.L2O), false));
+  out[1] = Figure{" L1  ", page_inductance(rf::abs(d.L1O), false)};
+  out[2] = Figure{" C2A ", page_capacitance(rf::abs(d.C2A), false)};
+  out[3] = Figure{" C2B ", page_capacitance(rf::abs(d.C2B), false)};
+  out[4] = Figure{" L2  ", page_inductance(rf::abs(d.L2O), false)};
+  out[5] = Figure{" 5 QL  ", rf::picture("  ###.#      ", {d.QLO})};
+  out[6] = Figure{" 6 RX  ", rf::picture("#####.# OHMS ", {d.RX})};
+  if (std::string rfc = rfc_text(d.RFCO, d.XRFCO); !rfc.empty()) out[7] = Figure{" 7 RFC ", std::move(rfc)};
+  out[8] = Figure{" 8 RL  ", rf::picture(" ####.# OHMS ", {d.RLOAD})};
+  return f;
+}
 
-  item(13, 53, " 5 QL  ", rf::picture("  ###.#      ", {d.QLO}));
-  item(15, 53, " 6 RX  ", rf::picture("#####.# OHMS ", {d.RX}));
-  if (std::string rfc = rfc_text(d.RFCO, d.XRFCO); !rfc.empty()) item(17, 53, " 7 RFC ", std::move(rfc));
-  item(19, 53, " 8 RL  ", rf::picture(" ####.# OHMS ", {d.RLOAD}));
+std::vector<PageText> network_page_values(const Design& d) {
+  const NetworkFigures f = network_figures(d);
+  std::vector<PageText> t;
+  // Components (rows 3 to 11) sit two columns past their labels' end, the
+  // network items (rows 13 to 19) in fields of the items' own colours.
+  const int vfg = d.reanalysed ? 15 : 14, vbg = d.reanalysed ? 1 : 11;
+  auto panel_row = [&](const std::optional<Figure>& fig, std::size_t i, int label_col, int component_col) {
+    if (!fig) return;
+    const int row = 3 + 2 * static_cast<int>(i);
+    t.push_back({row, label_col, fig->label, 0, 7});
+    if (row <= 11) {
+      t.push_back({row, component_col, fig->value, 15, 1});
+    } else {
+      t.push_back({row, label_col + 7, fig->value, vfg, vbg});
+    }
+  };
+  t.push_back({3, 9, " TAB ", 15, 13});
+  t.push_back({3, 14, "  Toggle INPUT ", 0, 7});
+  t.push_back({1, 13, f.input_title, 15, 13});
+  t.push_back({1, 57, " PI OUTPUT ", 15, 2});
+  for (std::size_t i = 0; i < f.input.size(); ++i) panel_row(f.input[i], i, 9, 14);
+  for (std::size_t i = 0; i < f.output.size(); ++i) {
+    panel_row(f.output[i], i, 53, 60);
+    if (i == 2) t.push_back({8, 55, "+", 11, 1});  // between C2A and C2B
+  }
   return t;
 }
 

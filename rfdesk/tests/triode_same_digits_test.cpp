@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "rf/headless/headless.h"
 #include "rf/model/program.h"
@@ -191,6 +193,44 @@ INSTANTIATE_TEST_SUITE_P(
         TriodeCase{"z_3_500Z_dynamic_pi", "3-500Z", "z", {"3000", "250", "800", "@2", "1", "14.2"},
                    with({"--vdc", "3000", "--vmin", "250", "--po", "800", "--fo", "14.2"}, kAb2), {}, true, "600", "0"}),
     [](const ::testing::TestParamInfo<TriodeCase>& i) { return std::string(i.param.name); });
+
+// A figure too wide for its field runs on over the page's frame; the CLI
+// gives the whole of it, digits and unit, as the page prints it.
+TEST(TriodeSameDigits, OverflowingFiguresWhole) {
+  const std::vector<std::string> design = {"--vdc", "3000", "--vmin", "250", "--po", "800", "--class", "ab2",
+                                           "--tubes", "1", "--fo", "14.2"};
+  std::vector<std::string> args = {"triode", "--tube", testing::examples() + "/3-500Z.TUB", "--mode", "z",
+                                   "--format", "table", "--rs", "1E6", "--rload", "1E6"};
+  args.insert(args.end(), design.begin(), design.end());
+  const auto r = rfdesk(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  Program page;
+  type_design(page, {"", "3-500Z", "z", {"3000", "250", "800", "@2", "1", "14.2"}, {}});
+  page.backend.push_key(rf::key::down);
+  for (const auto& [k, v] : {std::pair{"4", "1E6"}, std::pair{"8", "1E6"}}) {
+    page.type(k);
+    page.enter(v);
+  }
+  run_in_examples(page);
+  struct Where {
+    const char* label;  // the table's row
+    int row, col;
+  };
+  for (const Where& w : {Where{"in RS", 19, 16}, Where{"out RX", 15, 60}, Where{"out RL", 19, 60}}) {
+    std::istringstream table(r.out);
+    std::string given;
+    for (std::string line; std::getline(table, line);) {
+      if (line.starts_with(std::string(w.label) + " ")) given = line.substr(line.find_first_not_of(' ', std::strlen(w.label)));
+    }
+    ASSERT_NE(given, "") << w.label << "\n" << r.out;
+    EXPECT_GT(given.size(), 13u) << w.label << ": wider than the field";
+    std::string shown = page.con.screen().row_text(w.row, w.col);
+    shown = shown.substr(shown.find_first_not_of(' '));
+    EXPECT_TRUE(shown.starts_with(given)) << w.label << ": " << given << "\n" << page.con.screen().dump();
+    EXPECT_TRUE(shown.size() == given.size() || shown[given.size()] == ' ') << w.label << "\n" << page.con.screen().dump();
+  }
+}
 
 TEST(TriodeCommand, RefusalsAsTheProgramGivesThem) {
   const std::string tube = testing::examples() + "/3-500Z.TUB";
