@@ -104,10 +104,13 @@ e2e_expect d "RETURN FROM DEVFILE"
 e2e_expect d "Return status         4  interrupted on the device screen"
 
 # File names are UTF-8 on the file system: a name another tool made is listed
-# as it reads, one the code page cannot show with "?", and a typed name
-# becomes the same UTF-8 name (still N5, so empty fields give 0).
+# as it reads, what the code page cannot show as a backslash escape, and a
+# typed name becomes the same UTF-8 name (still N5, so empty fields give 0).
 printf '1\r\n' >"$work/DATA/Ä1.DAT"
 printf '1\r\n' >"$work/DATA/"$'\xff'"X.DAT"
+printf '1\r\n' >"$work/DATA/日本.DAT"
+printf '1\r\n' >"$work/DATA/日本2.DAT"
+printf 'kept\r\n' >"$work/DATA/\\65E5.DAT"
 e2e_keys d Enter :d
 e2e_expect d "DATA FILE ENTRY"
 e2e_keys d :s :zero Enter :gf Enter Enter :4000 Enter :60 Enter :10 Enter :6 Enter :.8 Enter
@@ -116,13 +119,27 @@ e2e_keys d :y Enter Enter Enter Enter Enter Enter Enter Enter
 e2e_expect d "Is S-Parameter Data Correct? (Y)"
 e2e_keys d :y
 e2e_expect d "Ä1      .DAT"
-e2e_expect d "?X      .DAT"
+e2e_expect d '\xFFX   .DAT'
+e2e_expect d '\65E5\672C.DAT    \65E5\672C2.DAT   \\65E5  .DAT'
 e2e_keys d :Äü1 Enter
+e2e_expect d "Another File (N)?"
+# A second file under a typed escape: the literal name that looks like it is kept.
+e2e_keys d :Y
+e2e_expect d "DATA FILE ENTRY"
+e2e_keys d :s :zero Enter :gf Enter Enter :4000 Enter :60 Enter :10 Enter :6 Enter :.8 Enter
+e2e_expect d "Is Data Input Correct? (N)"
+e2e_keys d :y Enter Enter Enter Enter Enter Enter Enter Enter
+e2e_expect d "Is S-Parameter Data Correct? (Y)"
+e2e_keys d :y
+e2e_expect d "Enter New Data File Name"
+e2e_keys d ':\65E5' Enter
 e2e_expect d "Another File (N)?"
 e2e_keys d :N
 e2e_expect d "RETURN FROM DEVFILE"
 [[ -f "$work/DATA/Äü1.DAT" ]] || fail "no DATA/Äü1.DAT in UTF-8: $(ls "$work/DATA" | od -c | head -5)"
 [[ -e "$work/DATA/"$'\x8e\x81'"1.DAT" ]] && fail "the name was written as code page 437 bytes"
+grep -q ZERO "$work/DATA/日.DAT" 2>/dev/null || fail "no DATA/日.DAT from the typed \\65E5: $(ls "$work/DATA")"
+[[ $(cat "$work/DATA/\\65E5.DAT") == $'kept\r' ]] || fail "the file named \\65E5 literally was overwritten"
 # ... and triode lists that name as typed, and loads it by it.
 tri=$work/triode
 mkdir -p "$tri"
@@ -134,6 +151,18 @@ e2e_expect t "Äü1     .TUB"
 e2e_keys t :Äü1 Enter
 e2e_expect t "Select Option Desired"
 e2e_stop t
+# Two names the code page cannot show are listed apart, and each is opened.
+cp "$here/../../examples/811A.TUB" "$tri/日本.TUB"
+cp "$here/../../examples/8877.TUB" "$tri/日本2.TUB"
+for typed in '\65E5\672C' '\65e5\672c2'; do
+  e2e_start t "$tri" "$bin/triode"
+  e2e_expect t "<CR> to Start"
+  e2e_keys t Enter
+  e2e_expect t '\65E5\672C.TUB    \65E5\672C2.TUB'
+  e2e_keys t ":$typed" Enter
+  e2e_expect t "Select Option Desired"
+  e2e_stop t
+done
 e2e_keys d Enter Escape
 e2e_expect d "[exited 0]"
 e2e_stop d

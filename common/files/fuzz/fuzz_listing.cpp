@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "rf/files/file_names.h"
 #include "rf/files/listing.h"
 #include "rf/headless/headless.h"
 
@@ -54,10 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; same && i < name.size(); ++i) same = lower(pattern[i]) == lower(name[i]);
     check(rf::wildcard_match(pattern, name) == same);
   }
+  // Every name is reached by its shown form, and a typed text by no other.
+  if (name.find('\0') == std::string_view::npos) check(rf::file_system_name(rf::shown_file_name(name)) == name);
+  if (const auto back = rf::file_system_name(name)) {
+    const std::string again = rf::shown_file_name(*back);
+    check(again.size() == name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) check(lower(again[i]) == lower(name[i]));
+  }
   for (const bool dir : {false, true}) {
     const std::string entry = rf::listing_entry(name, dir);
     check(entry.size() >= 18);
-    check(entry.substr(entry.size() - 6) == (dir ? "<DIR> " : "      "));
+    if (name.find('\\') == std::string_view::npos) {
+      check(entry.substr(entry.size() - 6) == (dir ? "<DIR> " : "      "));
+    } else {
+      // An escaped name may take the cell's blanks, but one stays before the next.
+      check(entry.back() == ' ' && (!dir || entry.find("<DIR>") != std::string::npos));
+    }
   }
 
   // Listing inside the scratch folder only; names that climb out are left.

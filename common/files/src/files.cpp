@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "rf/files/atomic_file.h"
-#include "rf/model/cp437.h"
+#include "rf/files/file_names.h"
 #include "rf/model/format.h"
 
 namespace fs = std::filesystem;
@@ -108,8 +108,13 @@ std::string read_regular_file(const std::string& path, std::size_t max_bytes, Ov
   return bytes;
 }
 
-// The programs hold names as code page 437 text; the file system holds UTF-8.
-std::string fs_name(std::string_view cp437_name) { return cp437_to_utf8(cp437_name); }
+// The programs hold names as code page 437 text, escapes included; the file
+// system holds UTF-8. A text that is no shown name is a bad file name.
+std::string fs_name(std::string_view cp437_name) {
+  auto name = file_system_name(cp437_name);
+  if (!name) raise_error(err::bad_file_name);
+  return *name;
+}
 
 TextReader::TextReader(const std::string& cp437_path, std::size_t max_bytes, Oversize oversize) {
   const std::string path = fs_name(cp437_path);

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "rf/model/cp437.h"
+#include "rf/files/file_names.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +51,10 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
 // ---- directory listing -----------------------------------------------------
 
 std::string listing_entry(std::string_view name, bool is_dir) {
+  // A name with escapes is only of use typed whole: where it does not fit its
+  // parts it takes the cell's blanks as well, one kept before the next entry.
+  const bool escaped = name.find('\\') != std::string_view::npos;
+  const std::string whole = std::string(name) + (is_dir ? " <DIR>" : "");
   std::string base(name), ext;
   const auto dot = name.find_last_of('.');
   if (dot != std::string_view::npos && dot > 0) {
@@ -63,6 +67,7 @@ std::string listing_entry(std::string_view name, bool is_dir) {
     if (part.size() > width) part = part.substr(0, width - 1) + '~';
     part.resize(width, ' ');
   };
+  if (escaped && (base.size() > 8 || ext.size() > 4) && whole.size() < 18) return whole + std::string(18 - whole.size(), ' ');
   fit(base, 8);
   fit(ext, 4);
   return base + ext + (is_dir ? "<DIR> " : "      ");
@@ -70,9 +75,9 @@ std::string listing_entry(std::string_view name, bool is_dir) {
 
 void directory_listing(Console& con, std::string_view pattern, ListingOptions opt) {
   const auto [dir, mask] = split_path(pattern);
-  const fs::path folder = dir.empty() ? fs::path(".") : fs::path(cp437_to_utf8(dir));
+  const fs::path folder = dir.empty() ? fs::path(".") : fs::path(file_system_name(dir).value_or(""));
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) raise_error(err::path_not_found);
+  if (folder.empty() || !fs::is_directory(folder, ec)) raise_error(err::path_not_found);
 
   struct Entry {
     std::string name;
@@ -82,8 +87,9 @@ void directory_listing(Console& con, std::string_view pattern, ListingOptions op
   fs::directory_iterator it(folder, ec), end;
   if (ec) raise_error(err::path_file_access_error);
   for (; !ec && it != end; it.increment(ec)) {
-    // Matched, sorted and shown as the code page 437 text the screen holds.
-    const std::string name = utf8_to_cp437(it->path().filename().string());
+    // Matched, sorted and shown as the code page 437 text the screen holds,
+    // which is also what the user types to reach the file.
+    const std::string name = shown_file_name(it->path().filename().string());
     if (!wildcard_match(mask, name)) continue;
     std::error_code ec2;
     entries.push_back({name, it->is_directory(ec2)});
@@ -95,7 +101,7 @@ void directory_listing(Console& con, std::string_view pattern, ListingOptions op
   });
 
   const fs::path shown = fs::absolute(folder, ec).lexically_normal();
-  std::string title = utf8_to_cp437(shown.string());
+  std::string title = shown_file_name(shown.string());
   if (title.size() > 1 && title.back() == '/') title.pop_back();
   con.print_line(title);
   for (const auto& e : entries) {

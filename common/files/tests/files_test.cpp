@@ -1,4 +1,5 @@
 #include "rf/files/files.h"
+#include "rf/files/file_names.h"
 #include "rf/files/listing.h"
 
 #include <gtest/gtest.h>
@@ -279,7 +280,7 @@ TEST_F(Files, ListingErrors) {
 namespace {
 
 // Names cross to the file system as UTF-8 and come back as the code page 437
-// text the programs hold; what the code page cannot show is a "?".
+// text the programs hold; what the code page cannot show is escaped.
 TEST_F(Files, NamesAreUtf8OnTheFileSystem) {
   // Typed as code page 437: A-umlaut 0x8E, u-umlaut 0x81.
   {
@@ -302,12 +303,103 @@ TEST_F(Files, NamesAreUtf8OnTheFileSystem) {
   rf::directory_listing(con, "?*.DAT");
   const auto& s = con.screen();
   EXPECT_EQ(s.row_text(2, 1, 72),
-            "\x8E\x81" "1     .DAT      \x8E" "2      .DAT      \xEA" "5      .DAT      ?3      .DAT      ");
-  EXPECT_EQ(s.row_text(3, 1, 18), "?4      .DAT      ");
+            "\x8E\x81" "1     .DAT      \x8E" "2      .DAT      \xEA" "5      .DAT      \\65E53  .DAT      ");
+  EXPECT_EQ(s.row_text(3, 1, 18), "\\xFF4   .DAT      ");
   // A wildcard "?" stands for one character, however many bytes it takes.
   con.cls();
   rf::directory_listing(con, "\x8E?.DAT");
   EXPECT_EQ(con.screen().row_text(2, 1, 18), "\x8E" "2      .DAT      ");
+}
+
+// Each name has one shown form, that form leads back to it, and its listing
+// entry keeps the 18-character cell.
+TEST(FileNames, ShownFormsAndBack) {
+  struct Case {
+    const char* what;
+    std::string fs, shown, entry;
+  };
+  const Case cases[] = {
+      {"plain", "AMP1.DAT", "AMP1.DAT", "AMP1    .DAT      "},
+      {"e-acute, in the code page", "\xC3\xA9t\xC3\xA9.DAT", "\x82t\x82.DAT", "\x82t\x82     .DAT      "},
+      {"two CJK characters", "\xE6\x97\xA5\xE6\x9C\xAC.DAT", "\\65E5\\672C.DAT", "\\65E5\\672C.DAT    "},
+      {"... and a digit", "\xE6\x97\xA5\xE6\x9C\xAC" "2.DAT", "\\65E5\\672C2.DAT", "\\65E5\\672C2.DAT   "},
+      {"euro sign", "\xE2\x82\xAC" "x.DAT", "\\20ACx.DAT", "\\20ACx  .DAT      "},
+      {"a literal name that looks escaped", "\\65E5.DAT", "\\\\65E5.DAT", "\\\\65E5  .DAT      "},
+      {"above U+FFFF", "\xF0\x9F\x98\x80.DAT", "\\+01F600.DAT", "\\+01F600.DAT      "},
+      {"a byte that is no UTF-8", "\xFF" "X.DAT", "\\xFFX.DAT", "\\xFFX   .DAT      "},
+      {"cut-short UTF-8", "a\xC3", "a\\xC3", "a\\xC3             "},
+      {"omega is the code page's 234", "\xCE\xA9.DAT", "\xEA.DAT", "\xEA       .DAT      "},
+      {"the ohm sign shares its glyph", "\xE2\x84\xA6.DAT", "\\2126.DAT", "\\2126   .DAT      "},
+      {"a control picture", "\xE2\x98\xBA.DAT", "\\263A.DAT", "\\263A   .DAT      "},
+      {"a line feed", "a\nb.DAT", "a\\000Ab.DAT", "a\\000Ab .DAT      "},
+      {"too long even for the cell", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E" "2.DAT", "\\65E5\\672C\\8A9E2.DAT",
+       "\\65E5\\6~.DAT      "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rf::shown_file_name(c.fs), c.shown) << c.what;
+    EXPECT_EQ(rf::file_system_name(c.shown), c.fs) << c.what;
+    EXPECT_EQ(rf::listing_entry(c.shown, false), c.entry) << c.what;
+  }
+  EXPECT_EQ(rf::listing_entry("\\65E5\\672C", true), "\\65E5\\672C <DIR>  ");
+  // Typed hex digits may be small letters.
+  EXPECT_EQ(rf::file_system_name("\\65e5\\x" "ff.dat"), "\xE6\x97\xA5\xFF.dat");
+}
+
+// A text that is not the shown form of any name reaches no file, so that no
+// name can stand for another one.
+TEST(FileNames, OnlyShownFormsAreNames) {
+  const char* const refused[] = {
+      "\\0041.DAT",              // "A" spelled out
+      "\\00E9",                  // e-acute, which the code page shows
+      "\\002F",                  // a slash would leave the folder
+      "\\xE6\\x97\\xA5",         // the bytes of a character shown as \65E5
+      "\\65E", "\\65EG", "\\zz", "a\\", "\\x", "\\xF",  // incomplete
+      "\\D800", "\\+110000", "\\0000", "\\+00FFFF",  // no character, or a shorter form
+  };
+  for (const char* t : refused) EXPECT_EQ(rf::file_system_name(t), std::nullopt) << t;
+}
+
+TEST_F(Files, EscapedNamesAreListedApartAndOpened) {
+  const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";
+  write(nihon + ".DAT", "\"one\"\r\n");
+  write(nihon + "2.DAT", "\"two\"\r\n");
+  write("\\65E5.DAT", "\"literal\"\r\n");
+  write("A.DAT", "\"a\"\r\n");
+  rf::HeadlessBackend b;
+  rf::Console con(b);
+  con.locate(1, 1);
+  rf::directory_listing(con, "*.DAT");
+  EXPECT_EQ(con.screen().row_text(2, 1, 72),
+            "\\65E5\\672C.DAT    \\65E5\\672C2.DAT   \\\\65E5  .DAT      A       .DAT      ");
+
+  const auto text_of = [](const std::string& typed) { return rf::TextReader(typed).read_text(); };
+  EXPECT_EQ(text_of("\\65E5\\672C.DAT"), "one");
+  EXPECT_EQ(text_of("\\65e5\\672c2.dat"), "two");
+  EXPECT_EQ(text_of("\\\\65E5.DAT"), "literal");
+  EXPECT_EQ(error_of([&] { text_of("\\65E5.DAT"); }), rf::err::file_not_found) << "no file is named 日";
+  EXPECT_EQ(error_of([&] { text_of("\\0041.DAT"); }), rf::err::bad_file_name);
+
+  // Written by the typed form: the escaped name is made, the literal one kept.
+  const auto write_one = [](const std::string& typed, const std::string& text) {
+    rf::TextWriter w(typed);
+    w.write_fields({text});
+    w.commit();
+  };
+  write_one("\\65E5.DAT", "new");
+  EXPECT_EQ(read("\xE6\x97\xA5.DAT"), "\"new\"\r\n");
+  EXPECT_EQ(read("\\65E5.DAT"), "\"literal\"\r\n");
+  write_one("\\20ACx.DAT", "euro");
+  EXPECT_EQ(read("\xE2\x82\xAC" "x.DAT"), "\"euro\"\r\n");
+  EXPECT_EQ(error_of([&] { write_one("\\0041.DAT", "lost"); }), rf::err::bad_file_name);
+  EXPECT_EQ(read("A.DAT"), "\"a\"\r\n");
+
+  // A folder is named the same way.
+  fs::create_directory(nihon);
+  write(nihon + "/X.DAT", "\"in\"\r\n");
+  con.cls();
+  rf::directory_listing(con, "\\65E5\\672C/*.DAT");
+  EXPECT_EQ(con.screen().row_text(2, 1, 18), "X       .DAT      ");
+  EXPECT_EQ(text_of("\\65E5\\672C/X.DAT"), "in");
 }
 
 TEST(Cp437Names, Utf8ToCp437) {
