@@ -159,6 +159,7 @@ Report run_cascade(const CascadeOptions& o, std::ostream& out);
 
 struct DeviceOptions {
   std::string file, source, load, gain_circles;
+  std::string plot;  // smith:FILE.png, smith:FILE.svg or smith:-
   std::optional<double> fo;  // MHz
 };
 void device_options(CLI::App& app, DeviceOptions& o);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "match.h"
 #include "twoport.h"
@@ -42,6 +44,23 @@ StabilityCircle output_stability_circle(const Mat2& s);
 // `gain` (a ratio, not dB); absent when the device cannot give that gain.
 std::optional<Circle> available_gain_circle(const Mat2& s, double gain);
 std::optional<Circle> operating_gain_circle(const Mat2& s, double gain);
+
+// The points of a circle that lie on the Smith chart (|gamma| <= 1), the ends
+// of an arc on the rim; empty when none of it does.
+std::vector<cplx> arc_on_chart(const Circle& c, int points);
+
+// The device's circles on a Smith chart at f_MHz: stability circles with
+// ticks into the stable side, gain circles at levels_dB, the simultaneous
+// conjugate match where there is one. path: FILE.png, FILE.svg or "-".
+struct DeviceChart {
+  std::string name;
+  double f_MHz = 0;
+  Mat2 s;
+  std::vector<double> levels_dB;
+};
+void plot_device_smith(const std::string& path, const DeviceChart& chart);
+// What the chart shows, for a terminal that draws it in character cells.
+std::vector<std::string> device_smith_captions(const DeviceChart& chart);
 
 // The transducer gain with source and load reflections gs, gl.
 double transducer_gain(const Mat2& s, cplx gs, cplx gl);

@@ -191,6 +191,8 @@ void device_options(CLI::App& app, DeviceOptions& o) {
   app.add_option("--source", o.source, "source impedance the input network starts from, ohm (default 50)");
   app.add_option("--load", o.load, "load impedance the output network ends in, ohm (default 50)");
   app.add_option("--gain-circles", o.gain_circles, "available- and operating-gain circle levels, dB: 10,12,14");
+  app.add_option("--plot", o.plot,
+                 "smith:FILE.png, smith:FILE.svg or smith:- for the stability and gain circles on a Smith chart");
 }
 
 MatchPlan device_match_networks(const Mat2& s, double fo_MHz, cplx source, cplx load) {
@@ -226,8 +228,12 @@ Report run_device(const DeviceOptions& o) {
   if (!(source.real() > 0) || !(load.real() > 0)) throw UsageError("--source and --load need a resistance above 0 ohm");
   if (o.fo && !(*o.fo > 0)) throw UsageError("--fo must be above 0 MHz");
   const std::vector<double> levels = gain_levels(o.gain_circles);
+  if (!o.plot.empty() && (!o.plot.starts_with("smith:") || o.plot.size() == 6))
+    throw UsageError("--plot wants smith:FILE.png, smith:FILE.svg or smith:-");
   std::string name;
   const TwoPortData d = device_data(o.file, name);
+  if (!o.plot.empty() && !o.fo && d.f_Hz.size() > 1)
+    throw UsageError("--plot draws one frequency: give --fo MHz for a file with several");
 
   Report r;
   r.add("device", "DEVICE", text(name));
@@ -267,6 +273,11 @@ Report run_device(const DeviceOptions& o) {
           text(exact ? "as the file gives it" : "interpolated linearly in magnitude and in angle between the neighbouring frequencies"));
   }
   for (const Field& x : figures(s, f_Hz, levels)) r.add(x.key, x.label, x.value, x.unit);
+  if (!o.plot.empty()) {
+    const std::string path = o.plot.substr(6);
+    plot_device_smith(path, DeviceChart{name, f_Hz / 1e6, s, levels});
+    if (path != "-") r.add("smith", "SMITH CHART WRITTEN", text(path));
+  }
   // The file's noise figure where it has one at this frequency.
   for (const NoisePoint& n : d.noise)
     if (std::fabs(n.f_Hz - f_Hz) <= 1e-9 * f_Hz) r.add("nf_min_db", "NOISE FIGURE (FROM THE FILE)", num(n.nf_min_dB), "dB");

@@ -99,7 +99,13 @@ void chart_colours() {
   for (int i = 0; i < kSteps; ++i) plscol0(kFirstStep + i, step[i][0], step[i][1], step[i][2]);
 }
 
-void polyline(const std::vector<cplx>& pts, bool bold = false) {
+const char* edges_are(const Network& net) {
+  return net.band_high_MHz > net.band_low_MHz ? "the band's edges" : "the sweep's ends";
+}
+
+}  // namespace
+
+void smith_polyline(const std::vector<cplx>& pts, bool bold) {
   std::vector<PLFLT> x, y;
   for (const cplx& p : pts) x.push_back(p.real()), y.push_back(p.imag());
   if (bold)
@@ -111,7 +117,7 @@ void polyline(const std::vector<cplx>& pts, bool bold = false) {
 // A label beside a point: away from the centre, or towards it near the rim,
 // so it stays on the chart; `turn` turns the direction (radians) to keep two
 // labels of one point apart.
-void label_at(cplx gamma, const std::string& text, double turn = 0) {
+void smith_label(cplx gamma, const std::string& text, double turn) {
   cplx d = std::abs(gamma) > 0.05 ? gamma / std::abs(gamma) : cplx{0, 1};
   if (std::abs(gamma) > 0.7) d = -d;
   d *= std::polar(1.0, turn);
@@ -119,20 +125,13 @@ void label_at(cplx gamma, const std::string& text, double turn = 0) {
   plptex(p.real(), p.imag() - 0.015, 1, 0, d.real() >= 0 ? 0 : 1, text.c_str());
 }
 
-void mark(cplx gamma, PLINT symbol, const std::string& label, double turn = 0) {
+void smith_mark(cplx gamma, int symbol, const std::string& label, double turn) {
   PLFLT x = gamma.real(), y = gamma.imag();
   plpoin(1, &x, &y, symbol);
-  label_at(gamma, label, turn);
+  smith_label(gamma, label, turn);
 }
 
-const char* edges_are(const Network& net) {
-  return net.band_high_MHz > net.band_low_MHz ? "the band's edges" : "the sweep's ends";
-}
-
-}  // namespace
-
-void draw_smith(const Network& net, const std::vector<Response>& rs, double pixel_aspect) {
-  const double z0 = chart_reference(net), fo = fo_of(net);
+void draw_smith_grid(double z0, double pixel_aspect) {
   chart_colours();
   plsfont(PL_FCI_SANS, PL_FCI_UPRIGHT, PL_FCI_MEDIUM);
   pladv(0);
@@ -144,10 +143,10 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
   plcol0(kGrid);
   plwidth(1);
   const double grid[] = {0.2, 0.5, 1, 2, 5};
-  for (double r : grid) polyline(resistance_circle(r * z0, z0, 240));
+  for (double r : grid) smith_polyline(resistance_circle(r * z0, z0, 240));
   for (double x : grid) {
-    polyline(reactance_arc(x * z0, z0, 240));
-    polyline(reactance_arc(-x * z0, z0, 240));
+    smith_polyline(reactance_arc(x * z0, z0, 240));
+    smith_polyline(reactance_arc(-x * z0, z0, 240));
   }
   {
     PLFLT x[2] = {-1, 1}, y[2] = {0, 0};
@@ -155,7 +154,7 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
   }
   plcol0(kOutline);
   plwidth(1.5);
-  polyline(resistance_circle(0, z0, 720));
+  smith_polyline(resistance_circle(0, z0, 720));
   plwidth(1);
 
   // The circles' values in ohm: resistance along the real axis, reactance
@@ -173,15 +172,20 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
       plptex(1.06 * std::cos(a), 1.06 * std::sin(a) - 0.02, 1, 0, 0.5,
              ((sign > 0 ? "+j" : "-j") + g(x * z0, 3)).c_str());
     }
+}
+
+void draw_smith(const Network& net, const std::vector<Response>& rs, double pixel_aspect) {
+  const double z0 = chart_reference(net), fo = fo_of(net);
+  draw_smith_grid(z0, pixel_aspect);
 
   // Each part's step at FO, from the load to the input.
   const std::vector<Step> steps = network_steps(net, fo, z0, 120);
   plwidth(2.2);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     plcol0(kFirstStep + static_cast<int>(i % kSteps));
-    polyline(steps[i].gammas, true);
+    smith_polyline(steps[i].gammas, true);
     plschr(0, 0.75);
-    label_at(steps[i].gammas[steps[i].gammas.size() / 2], steps[i].label, 0.6);
+    smith_label(steps[i].gammas[steps[i].gammas.size() / 2], steps[i].label, 0.6);
   }
 
   // The input impedance across the sweep.
@@ -189,7 +193,7 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
   for (const Response& r : rs) locus.push_back(gamma_of(r.z_in, z0));
   plcol0(kLocus);
   plwidth(2.2);
-  polyline(locus, true);
+  smith_polyline(locus, true);
   plwidth(1);
 
   // Marks: source and load, FO and the band's edges on the locus.
@@ -197,15 +201,15 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
   plschr(0, 0.7);
   plssym(0, 1.3);
   const cplx zs = source_impedance(net, fo), zl = load_impedance(net, fo);
-  mark(gamma_of(zs, z0), 6, "source", -0.9);
-  mark(gamma_of(zl, z0), 7, "load", -0.5);
+  smith_mark(gamma_of(zs, z0), 6, "source", -0.9);
+  smith_mark(gamma_of(zl, z0), 7, "load", -0.5);
   if (net.complex_terminations() && std::abs(gamma_of(std::conj(zs), z0) - gamma_of(zs, z0)) > 1e-3)
-    mark(gamma_of(std::conj(zs), z0), 11, "match", 0.9);
+    smith_mark(gamma_of(std::conj(zs), z0), 11, "match", 0.9);
   plcol0(kLocus);
-  mark(gamma_of(respond(net, fo).z_in, z0), 4, "FO", 2.2);
+  smith_mark(gamma_of(respond(net, fo).z_in, z0), 4, "FO", 2.2);
   const auto [e1, e2] = marked_edges(net, rs);
-  mark(gamma_of(respond(net, e1).z_in, z0), 2, "F1", 0.35);
-  mark(gamma_of(respond(net, e2).z_in, z0), 2, "F2", -0.35);
+  smith_mark(gamma_of(respond(net, e1).z_in, z0), 2, "F1", 0.35);
+  smith_mark(gamma_of(respond(net, e2).z_in, z0), 2, "F2", -0.35);
 
   // The legend, at the right of the chart.
   plvpor(0.66, 0.99, 0.04, 0.92);

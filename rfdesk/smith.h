@@ -34,6 +34,17 @@ struct Step {
 };
 std::vector<Step> network_steps(const Network& net, double f_MHz, double z0, int points);
 
+// The chart's grid, rim and values on an initialised PLplot stream, square in
+// the left of the page, its window in reflection coefficients; colour map 0
+// indices 6 to 15 are the chart's (10 to 15 free for what is drawn on it).
+void draw_smith_grid(double z0, double pixel_aspect);
+void smith_polyline(const std::vector<cplx>& pts, bool bold = false);
+// A label beside a point, kept on the chart; `turn` (radians) keeps two
+// labels of one point apart.
+void smith_label(cplx gamma, const std::string& text, double turn = 0);
+// A PLplot symbol at gamma with its label.
+void smith_mark(cplx gamma, int symbol, const std::string& label, double turn = 0);
+
 // Draws the chart on an initialised PLplot stream; pixel_aspect as in plot.h.
 void draw_smith(const Network& net, const std::vector<Response>& rs, double pixel_aspect);
 

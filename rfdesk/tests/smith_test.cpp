@@ -7,12 +7,12 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
-#include <regex>
 #include <sstream>
 
 #include "rfdesk/match.h"
 #include "rfdesk/smith.h"
 #include "run_rfdesk.h"
+#include "svg_polylines.h"
 
 namespace rfdesk {
 namespace {
@@ -69,23 +69,8 @@ TEST(SmithChart, EachStepRunsOnItsCircleFromTheLoadToTheMatch) {
   }
 }
 
-struct Polyline {
-  std::string stroke;
-  std::vector<C> points;
-};
-std::vector<Polyline> polylines(const std::string& svg) {
-  std::vector<Polyline> out;
-  const std::regex line(R"re(<polyline[^>]*?stroke="(#[0-9A-Fa-f]{6})"[^>]*?points="([^"]*)")re");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line); it != std::sregex_iterator(); ++it) {
-    Polyline p{(*it)[1], {}};
-    std::istringstream in((*it)[2].str());
-    double x, y;
-    char comma;
-    while (in >> x >> comma >> y) p.points.emplace_back(x, y);
-    out.push_back(std::move(p));
-  }
-  return out;
-}
+using testing::Polyline;
+using testing::polylines;
 
 // Impedance into the ladder folded from the load, on its own.
 C z_in(const Network& net, C zl, double f_MHz) {
