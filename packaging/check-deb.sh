@@ -15,7 +15,9 @@ echo "--- dpkg-deb -I ${debs[0]}"
 dpkg-deb -I "$deb"
 echo "--- dpkg-deb -c ${debs[0]}"
 dpkg-deb -c "$deb"
-dpkg-deb -f "$deb" Depends | grep -q libncursesw || { echo "Depends lacks the shared libraries" >&2; exit 1; }
+# The interactive programs are static here; rfdesk is not, and its
+# libraries must be named.
+dpkg-deb -f "$deb" Depends | grep -q libplplot || { echo "Depends lacks the shared libraries" >&2; exit 1; }
 
 if ((EUID != 0)); then
   echo "not root: the package is built and shown, not installed"
