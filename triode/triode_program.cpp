@@ -4,6 +4,7 @@
 #include "network_page.h"
 #include "numeric_field.h"
 #include "results_page.h"
+#include "samples_hint.h"
 #include "rf/panel.h"
 #include "rf/program.h"
 
@@ -65,6 +66,7 @@ void triode_main(rf::Console& con) {
       place = Place::Menu;
     } catch (const rf::RunError& e) {
       rf::show_error_panel(con, e.number(), e.line());
+      if (e.number() == rf::err::file_not_found) triode::samples_hint(con);
       rf::await_try_again(con);
       place = Place::DataFile;
     }
