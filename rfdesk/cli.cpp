@@ -21,7 +21,9 @@ Format format_of(const std::string& f) { return f == "json" ? Format::Json : f =
 int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{"", "rfdesk"};
   app.set_version_flag("--version", std::string("rfdesk (RF Desk) ") + rf::suite_version());
-  app.require_subcommand(1, 1);
+  // At most one; none is reported after parsing, so that an unknown word is
+  // named rather than met with "a subcommand is required".
+  app.require_subcommand(0, 1);
   app.footer(
       "The suite's designs from the command line, checked by simulation and exported.\n"
       "'rfdesk SUBCOMMAND --help' lists a subcommand's options.\n"
@@ -57,6 +59,11 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e, out, err);
     return code == 0 ? 0 : 2;
+  }
+  if (app.get_subcommands().empty()) {
+    err << "rfdesk: a subcommand is required: wideband, atten, triode, y2s, touchstone or batch\n"
+           "Run with --help for more information.\n";
+    return 2;
   }
 
   const char* name = "rfdesk";
