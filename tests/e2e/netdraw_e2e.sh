@@ -146,11 +146,12 @@ for answer in "plain 1" "plain 3" "sixel 0.3" "none 1"; do
   python3 "$here/slow_terminal.py" --answer "$1" "$2" "$bin/netdraw" || fail "a $1 reply after $2 s"
 done
 
-# Without the main program: one line says so, a key ends the run.
+# Without the main program: one line says so, a key ends the run. PATH names
+# an empty folder, so that an installed rfdesk4 cannot stand in for it.
 solo=$work/solo
-mkdir -p "$solo"
+mkdir -p "$solo" "$work/no-programs"
 cp "$bin/netdraw" "$solo/"
-e2e_start s "$work" env PATH=/usr/bin:/bin "$solo/netdraw"
+e2e_start s "$work" env PATH="$work/no-programs" "$solo/netdraw"
 sleep 0.5
 e2e_keys s Escape
 e2e_expect s "LOADING MAIN PROGRAM"
@@ -160,7 +161,7 @@ e2e_expect s "[exited 1]"
 e2e_stop s
 
 # Started alone, Ctrl-C ends netdraw as it ends any program.
-e2e_start c "$work" env PATH=/usr/bin:/bin "$solo/netdraw"
+e2e_start c "$work" env PATH="$work/no-programs" "$solo/netdraw"
 sleep 0.5
 e2e_keys c C-c
 e2e_expect c "[exited 130]"
