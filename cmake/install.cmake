@@ -4,6 +4,7 @@
 #   share/rfdesk/       sample tubes and devices, DAT.CFG, helva.fon and its licence
 #   share/man/man1/     a page per program, made from man/*.1.scd by scdoc
 #   share/doc/rfdesk/   README and licences
+#   share/bash-completion/completions/   rfdesk's, linked under each program's name
 # The programs find share/rfdesk from their own folder, wherever the prefix is.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
@@ -24,6 +25,15 @@ install(FILES ${RF_SAMPLE_TUBES} ${CMAKE_SOURCE_DIR}/examples/DAT.CFG
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/DATA DESTINATION ${RF_DATA_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/examples/helva.fon.LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Bash completion where bash-completion loads it on demand, by command name.
+set(RF_COMPLETIONS_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${CMAKE_SOURCE_DIR}/completion/rfdesk.bash DESTINATION ${RF_COMPLETIONS_DIR} RENAME rfdesk)
+foreach(program ${RF_INSTALLED_PROGRAMS})
+  if(TARGET ${program} AND NOT program STREQUAL rfdesk)
+    install(CODE "file(CREATE_LINK rfdesk \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${RF_COMPLETIONS_DIR}/${program}\" SYMBOLIC)")
+  endif()
+endforeach()
 
 # Manual pages: plain scdoc sources, @VERSION@ filled in, formatted and
 # compressed as Debian ships them. build/<preset>/man/ keeps the roff too.

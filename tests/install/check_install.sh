@@ -55,6 +55,20 @@ for f in README.md helva.fon.LICENSE; do
   [[ -s $prefix/share/doc/rfdesk/$f ]] || fail "no $prefix/share/doc/rfdesk/$f"
 done
 
+# --- bash completion, where bash-completion finds it by the command's name
+completions=$prefix/share/bash-completion/completions
+for p in "${programs[@]}"; do
+  [[ -r $completions/$p ]] || fail "no bash completion $completions/$p"
+done
+if [[ -r /usr/share/bash-completion/bash_completion ]]; then
+  for p in "${programs[@]}"; do
+    loaded=$(XDG_DATA_DIRS=$prefix/share PATH=$prefix/bin:$PATH bash -c \
+      'source /usr/share/bash-completion/bash_completion; __load_completion "$1"; complete -p "$1"' _ "$p" 2>&1)
+    [[ $loaded == *" -F _rfdesk"*" $p" ]] || fail "bash-completion does not load the completion of $p: $loaded"
+  done
+fi
+
+
 # --- arguments, with no terminal anywhere
 for p in "${programs[@]}"; do
   exe=$prefix/bin/$p
