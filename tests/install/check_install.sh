@@ -51,8 +51,9 @@ data_files=$(cd "$examples" && find . -type f | sort)
 while read -r f; do
   cmp -s "$examples/$f" "$prefix/share/rfdesk/$f" || fail "share/rfdesk/$f differs from examples/$f"
 done <<<"$data_files"
-for f in README.md helva.fon.LICENSE; do
-  [[ -s $prefix/share/doc/rfdesk/$f ]] || fail "no $prefix/share/doc/rfdesk/$f"
+# The Debian package compresses the larger documents.
+for f in README.md LICENSE helva.fon.LICENSE; do
+  [[ -s $prefix/share/doc/rfdesk/$f || -s $prefix/share/doc/rfdesk/$f.gz ]] || fail "no $prefix/share/doc/rfdesk/$f"
 done
 
 # --- bash completion, where bash-completion finds it by the command's name
@@ -67,7 +68,6 @@ if [[ -r /usr/share/bash-completion/bash_completion ]]; then
     [[ $loaded == *" -F _rfdesk"*" $p" ]] || fail "bash-completion does not load the completion of $p: $loaded"
   done
 fi
-
 
 # --- arguments, with no terminal anywhere
 for p in "${programs[@]}"; do
