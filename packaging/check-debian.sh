@@ -7,13 +7,15 @@
 #      skipped) must give byte-identical .deb files;
 #   2. a copy whose Maintainer is a placeholder must stop in one line;
 #   3. lintian on the packages and on the source package: no error, no warning;
-#   4. hardening-check on every binary; the manual pages carry the
+#   4. hardening-check on every binary (PIE, stack protector, fortify, relro,
+#      bindnow, stack clash where it shows); the manual pages carry the
 #      changelog's date; documents over 4 kB are compressed;
 #   5. the package installed, the install checks run against /usr, the
 #      default tests run again beside it (they must use only the build under
 #      test), and the package removed, leaving nothing behind.
 # RF_DEB_JOBS (6) is the build's parallelism; the copies and logs are made
-# under a temporary folder that is removed at the end.
+# under a temporary folder that is removed at the end; RF_DEB_OUT names a
+# folder to keep the packages in.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${RF_DEB_JOBS:-6}
@@ -103,6 +105,10 @@ for d in "${debs[@]}"; do
   fi
 done
 echo "reproducible: $(sha256sum "$deb" | cut -c1-16)... the same from both builds, and so is the dbgsym package"
+if [[ -n ${RF_DEB_OUT:-} ]]; then
+  mkdir -p "$RF_DEB_OUT"
+  cp "$work/a/"*.deb "$work/a/"*.changes "$work/a/"*.buildinfo "$RF_DEB_OUT/"
+fi
 
 step "a placeholder Maintainer stops the build in one line"
 m=$work/m/$source_name-$upstream
@@ -137,7 +143,10 @@ while IFS= read -r -d '' f; do
   [[ $(head -c 4 "$f" | od -An -tx1 | tr -d ' \n') == 7f454c46 ]] && binaries+=("$f")
 done < <(find "$x" -type f -print0 | sort -z)
 ((${#binaries[@]} > 0)) || die "no binaries in the package"
-hardening-check "${binaries[@]}" | sed "s|$x||" || die "hardening-check found a binary without a hardening feature"
+# All but control-flow protection, which needs start files of the C library
+# built for it: Debian 12 has none, so no binary of it passes that check.
+hardening-check --nocfprotection "${binaries[@]}" | sed "s|$x||" ||
+  die "hardening-check found a binary without a hardening feature"
 
 step "manual pages dated by the changelog, documents compressed"
 date=$(date -u -d "@$epoch" +%F)
