@@ -89,6 +89,10 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/debian/control)
 endif()
 set(RF_PACKAGE_MAINTAINER "${rf_control_maintainer}" CACHE STRING
     "The Maintainer field of the Debian package (default: that of debian/control)")
+if(RF_PACKAGE_MAINTAINER STREQUAL "RF Desk developers <rfdesk@localhost>")
+  # The placeholder earlier builds kept in their cache gives way to the real one.
+  set_property(CACHE RF_PACKAGE_MAINTAINER PROPERTY VALUE "${rf_control_maintainer}")
+endif()
 set(CPACK_RF_CHECK_MAINTAINER ${CMAKE_SOURCE_DIR}/packaging/check-maintainer.sh)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack_checks.cmake)
 set(CPACK_PACKAGE_NAME rfdesk)
