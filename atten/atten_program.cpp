@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "atten_program.h"
 
 #include "screens.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resistive T and PI attenuators between ZI and ZO, with the power each
 // resistor dissipates at the input power P.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures the result and warning screens show their figures in.
 #pragma once
 

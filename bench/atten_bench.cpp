@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole scripted atten session in process: input screen, design, result
 // screen, Esc.
 #include <benchmark/benchmark.h>

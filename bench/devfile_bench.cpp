@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One Y-to-S conversion of a realistic transistor (target: 200 ns or less).
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formatting one number, plain and through a picture: the cost of every value
 // that a screen or a printed report shows. Target: median at most 200 ns.
 #include <benchmark/benchmark.h>

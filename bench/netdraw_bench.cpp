@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing one schematic page into the framebuffer, captions included.
 #include <benchmark/benchmark.h>
 

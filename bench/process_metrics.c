@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Whole-process figures of one program in a pseudo-terminal, measured as a
  * user's terminal sees them:
  *

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole-process figures of every program (see process_metrics.c), each
 # program in turn with `tput clear` and /bin/true, in a fresh copy of the
 # examples folder.

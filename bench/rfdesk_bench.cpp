@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rfdesk batch: 10 000 wideband rows, in process and as a whole process the
 // way a script runs it. Both report designs per second.
 #include <benchmark/benchmark.h>

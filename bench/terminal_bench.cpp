@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics screen turned into terminal bytes (target: 50 ms a page or
 // less), and code page 437 text turned into UTF-8.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Whole-process figures of the terminal back end, in a real terminal (tmux):
 #   - CPU used while a program waits for a key (target: 0.5 % of one core or less)
 #   - start-up: open the terminal, show the first screen, give it back

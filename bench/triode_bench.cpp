@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timings of the triode designer: the computations alone, and whole headless
 // sessions from the opening screen to the drawn network page.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole wideband design in process: the search on the source decrement, the
 // ripple figures, the transformer steps and the component table.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devfile_program.h"
 
 #include "device_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // devfile: enters one active device at a time and writes its device data file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device data files and the data folder setting in DAT.CFG.
 #pragma once
 

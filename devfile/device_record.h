@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device record: the 20 items of one device data file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/files/chain.h"
 #include "screens.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devfile_program.h"
 #include "rf/files/arguments.h"
 #include "rf/terminal/terminal_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key-by-key numeric entry field of every numeric question.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display module: the framed panel and the error panel (from rfcommon),
 // and twelve routines that show the component values of two matching
 // networks side by side, the left network's values from row 11 at columns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens of devfile and the program-wide values they share.
 #pragma once
 

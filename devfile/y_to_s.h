@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of a transistor's two-port admittance parameters to the
 // scattering parameters stored in a device file (50 ohm system).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page 1: the high-impedance matching circuits.
 #include "pages.h"
 #include "symbols.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page 2: the low-impedance matching circuit.
 #include "pages.h"
 #include "symbols.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netdraw_program.h"
 #include "rf/files/arguments.h"
 #include "rf/terminal/terminal_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netdraw_program.h"
 
 #include "pages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // netdraw: two fixed pages of matching-circuit schematics on the graphics
 // screen. Started by the main program through a chain, and chains back to it.
 #pragma once

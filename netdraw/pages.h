@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two schematic pages. Each draws its symbols and wires, then its
 // captions through the font kit (nothing when no font is loaded).
 #pragma once

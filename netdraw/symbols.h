@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component symbols of the schematic pages, drawn from lines and arcs
 // around one anchor point. An orientation code the symbol does not know
 // (compared exactly, case included) draws nothing.

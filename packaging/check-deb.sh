@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from the default build, shows its control data and
 # contents, and, as root, installs it with apt-get, checks the installed suite
 # under /usr and removes it again, leaving nothing behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "atten/attenuator.h"
 #include "commands.h"
 #include "atten/figure_text.h"

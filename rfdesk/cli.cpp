@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -54,7 +55,9 @@ namespace {
 int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{"", "rfdesk"};
   app.set_version_flag("--version", std::string("rfdesk (RF Desk) ") + rf::suite_version());
-  app.require_subcommand(1, 1);
+  // At most one; none is reported after parsing, so that an unknown word is
+  // named rather than met with "a subcommand is required".
+  app.require_subcommand(0, 1);
   app.footer(
       "The suite's designs from the command line, checked by simulation and exported.\n"
       "'rfdesk SUBCOMMAND --help' lists a subcommand's options.\n"
@@ -109,6 +112,11 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
     std::istringstream lines(said.str());
     for (std::string line; std::getline(lines, line);) err << safe_text(line) << '\n';
     return after_usage(code, out, err);
+  }
+  if (app.get_subcommands().empty()) {
+    err << "rfdesk: a subcommand is required: wideband, atten, triode, y2s, touchstone or batch\n"
+           "Run with --help for more information.\n";
+    return 2;
   }
 
   const char* name = "rfdesk";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subcommands: each has an options record, a function that registers
 // those options with CLI11, and a function that turns them into a report.
 // The batch runner calls the same functions row by row.

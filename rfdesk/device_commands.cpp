@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // y2s and touchstone: the device editor's conversion and its files.
 #include <sstream>
 

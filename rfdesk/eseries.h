@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard component values: the E12, E24 and E96 series.
 #pragma once
 

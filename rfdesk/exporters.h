@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files for the tools an engineer takes a design into: a SPICE netlist that
 // `ngspice -b` runs as it is, and Touchstone S-parameters.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A designed network as a ladder of series and shunt R, L and C between two
 // resistive terminations, and its response: one analysis for every program's
 // network (wideband's ladder, atten's T and PI, triode's input and output).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a subcommand found, in the order it is shown, and its three outputs:
 // a readable table, JSON and CSV.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loss and VSWR against frequency, drawn by PLplot: into memory for a PNG
 // file and for the terminal (through the console's image path), or as SVG.
 #pragma once

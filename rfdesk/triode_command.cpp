@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // triode: the design's answers are taken by the program's own rules for typed
 // keys and computed by its functions; the figures are formatted from the
 // design as the results page and the network page show them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rfdesk4_program.h"
 
 #include <filesystem>

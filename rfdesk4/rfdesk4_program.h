@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rfdesk4: the stand-in for the suite's main program. A menu that runs the
 // stand-alone programs as children and chains to netdraw and devfile with the
 // shared block, choosing the mode code devfile gets; when a program chains

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample tubes and devices the suite ships, offered to a working folder
 // that has no tube or device files of its own.
 #pragma once

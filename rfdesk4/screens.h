@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens of rfdesk4 and the values they share.
 #pragma once
 

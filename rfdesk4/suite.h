@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs the menu offers and the shared-block bytes rfdesk4 keeps for
 // itself.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rfdesk4 in the user's terminal. Unlike the other programs it hands the
 // terminal to child programs and takes it back afterwards, so its console
 // talks to a back end that can be closed and opened again underneath it.

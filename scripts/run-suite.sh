@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the suite if needed and starts the main menu in ./run, a working
 # folder made from examples/ on first use (printouts and written files land
 # there, never in the checkout).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Builds a Windows raster font file (.FON) from X11 PCF bitmap fonts.
 
     tools/make_fon.py                       # examples/helva.fon from misc-fixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The triode designer's values: the tube record, the design's entries and
 // figures, and the constants and names they are computed with. No screen here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triode/design_dialogue.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The questions of a design mode, from the DC plate voltage to the frequency.
 #pragma once
 

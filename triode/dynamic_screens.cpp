@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triode/dynamic_screens.h"
 
 #include "triode/design_dialogue.h"

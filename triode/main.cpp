@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/files/arguments.h"
 #include "rf/terminal/terminal_main.h"
 #include "triode/triode_program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triode/network_page.h"
 
 #include "triode/networks.h"

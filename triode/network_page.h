@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The network page: input network (T or PI), output network, eight items.
 #pragma once
 

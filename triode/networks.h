@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The T and PI input networks and the PI-plus-L output network.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numeric_field.h"
 
 #include "rf/model/numeric_field.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key-by-key numeric field used by every numeric question of the program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The amplifier's operating point: plate, drive, bias, powers and the cathode
 // input that the matching networks start from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triode/operating_point_screens.h"
 
 #include "triode/numeric_field.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens of the operating-point computation: range warnings, the
 // device-out-of-range screen and the search-bound screen.
 #pragma once

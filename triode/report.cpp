@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triode/report.h"
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed report of a design.
 #pragma once
 

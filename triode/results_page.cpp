@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triode/results_page.h"
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The results page: the operating point on one framed screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triode/triode_program.h"
 
 #include "triode/design_dialogue.h"
@@ -5,6 +6,7 @@
 #include "triode/network_page.h"
 #include "triode/numeric_field.h"
 #include "triode/results_page.h"
+#include "triode/samples_hint.h"
 #include "rf/model/panel.h"
 #include "rf/model/places.h"
 #include "rf/model/program.h"
@@ -68,5 +70,7 @@ void triode_main(rf::Console& con) {
           return Place::Menu;
         }
       },
-      rf::PlaceTrap<Place>{.after_error = Place::DataFile});
+      rf::PlaceTrap<Place>{.after_error = Place::DataFile, .on_panel = [&](int number) {
+                             if (number == rf::err::file_not_found) triode::samples_hint(con);
+                           }});
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The triode designer as a loop over named places, and the screens of its
 // spine: opening screen, main menu, data-file screen.
 #pragma once

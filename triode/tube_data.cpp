@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triode/tube_data.h"
 
 

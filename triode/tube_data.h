@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a tube data file into the tube record.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "component_screen.h"
 
 #include "help_screen.h"

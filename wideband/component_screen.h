@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component screen and its two prompts: printer, then another calculation.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The values of one wideband design: what the entries give the computation,
 // and the arrays the computation leaves for the screens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quantities formed from the typed entries: band, load Q, order.
 #pragma once
 

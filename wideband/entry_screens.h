@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry screens of a pass: band, load, reactive component, component
 // value, high and low impedance port, order. An entry is refused (blanked and
 // asked again) while its value is 0.

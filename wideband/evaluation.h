@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transformation a trial source decrement achieves.
 #pragma once
 

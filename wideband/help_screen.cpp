@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "help_screen.h"
 
 #include "rf/model/panel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help screen over the component screen: what the row labels mean.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "opening_menu.h"
 
 #include "rf/model/panel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The opening menu: series or parallel terminating impedance.
 #pragma once
 

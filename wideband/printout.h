@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed design: the figures, then the component table.
 #pragma once
 

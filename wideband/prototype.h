@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The equal-ripple low-pass prototype with unequal terminations.
 #pragma once
 

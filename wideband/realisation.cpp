@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "realisation.h"
 
 #include <utility>

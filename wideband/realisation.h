@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From the converged prototype to the component values of the ladder.
 #pragma once
 

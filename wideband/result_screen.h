@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result screen: centre frequency, Q values, transformation and ripple.
 #pragma once
 

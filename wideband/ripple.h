@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pass-band ripple of a converged design.
 #pragma once
 

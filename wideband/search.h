@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Newton search on the source decrement qS for the wanted ratio RH / RL.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "whole_design.h"
 
 namespace wideband {

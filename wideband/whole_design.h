@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One pass from its entries to its result figures and component table, in the
 // order the program forms them; the program's places call the same steps.
 #pragma once

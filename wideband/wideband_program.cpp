@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "wideband_program.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The broadband matching-network designer.
 #pragma once
 

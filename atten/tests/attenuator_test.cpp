@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "atten/attenuator.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DAT.CFG from outside: its first item becomes the data folder prefix, and
 // the prefix the names of the files listed and written. The prefix is one
 // item (no line end, no comma outside quotes), and the names are formed from

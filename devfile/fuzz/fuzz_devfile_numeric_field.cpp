@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys from outside into the key-by-key numeric field: it returns a finite
 // value (non-zero unless the mode code allows 0), or raises a numbered error.
 #include <cmath>

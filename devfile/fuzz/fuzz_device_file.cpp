@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device files come from outside: whatever bytes a file holds, the reader
 // either gives a record or raises one of the console's numbered errors.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program on the headless console, screen by screen.
 #include <gtest/gtest.h>
 

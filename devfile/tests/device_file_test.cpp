@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devfile/device_file.h"
 
 #include <gtest/gtest.h>

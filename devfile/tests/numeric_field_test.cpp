@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devfile/numeric_field.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devfile/plot4lib.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of texts and their colours on a headless screen.
 #pragma once
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 // A scratch working folder for a test: the sample DAT.CFG and data folder
 // copied in, the shared block file kept inside, and a stand-in for the main
-// program on PATH so the chain back can be found.
+// program on PATH so the chain back can be found. PATH holds nothing else, so
+// that programs installed on the machine never stand in for missing ones.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ class WorkingFolder : public ::testing::Test {
     add_program("rfdesk4");
     const char* p = std::getenv("PATH");
     old_path_ = p ? p : "";
-    ::setenv("PATH", ((dir_ / "bin").string() + ":" + old_path_).c_str(), 1);
+    ::setenv("PATH", (dir_ / "bin").c_str(), 1);
     ::setenv("RFDESK_BLOCK", (dir_ / "block").c_str(), 1);
     fs::current_path(dir_);
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devfile/y_to_s.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netdraw/netdraw_program.h"
 
 #include <gtest/gtest.h>

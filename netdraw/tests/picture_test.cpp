@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both pages as the image forms show them in terminals of common cell sizes:
 // nothing drawn may vanish when the picture is fitted into the cells.
 #include <gtest/gtest.h>

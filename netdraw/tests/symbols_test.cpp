@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "netdraw/symbols.h"
 
 #include <gtest/gtest.h>

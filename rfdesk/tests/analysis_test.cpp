@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two-port analysis against circuits whose answers are known by hand, and
 // the E-series rounding.
 #include <gtest/gtest.h>

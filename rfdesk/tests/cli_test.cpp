@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: exit statuses, formats, the device file's Touchstone and
 // the batch runner.
 #include <gtest/gtest.h>
@@ -37,8 +38,11 @@ TEST(ExitStatus, ZeroOneOrTwo) {
       {{"y2s", "0.02", "0", "0", "0", "0", "0", "0.02", "0"}, 1, "error 11"},
       {{"touchstone", "/nonexistent/X.DAT"}, 1, "error 76"},
       // Bad usage.
-      {{}, 2, ""},
-      {{"frobnicate"}, 2, ""},
+      {{}, 2, "a subcommand is required"},
+      // An unknown word or option is named, not taken for a missing subcommand.
+      {{"frobnicate"}, 2, "not expected: frobnicate"},
+      {{"--bogus"}, 2, "not expected: --bogus"},
+      {{"extra", "--db", "10"}, 2, "extra"},
       {{"wideband", "--f1", "10"}, 2, "--f2"},
       {{"wideband", "--f1", "0", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4"}, 2, "--f1 must not be 0"},
       {{"wideband", "--f1", "ten", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4"}, 2, ""},

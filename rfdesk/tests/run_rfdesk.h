@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs rfdesk in the test process, and small readers of what it writes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rfdesk prints the digits the interactive programs show: each design is typed
 // into the program on the headless console and its screen is read back.
 #include <gtest/gtest.h>

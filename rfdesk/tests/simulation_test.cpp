@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exports against a real simulator and a real Touchstone reader: the
 // netlist run by `ngspice -b` must give the loss rfdesk's own sweep gives, the
 // sweep must give the result screen's MAX/MIN LOSS, and scikit-rf must read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // rfdesk triode against the triode program itself: the same design typed into
 // the program on the headless console, its results page and network page read
 // back where the program draws them.

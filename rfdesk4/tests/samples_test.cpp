@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu's offer of the installed samples to a folder without data.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worked examples of README.md and triode/WORKED_EXAMPLES.md, read from the
 // documents themselves and run through the programs' computations. Each figure
 // a document quotes must be what the program shows, rounded to the digits the

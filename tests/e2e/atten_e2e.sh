@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # atten in a real terminal: the worked cases, the warning, an error, Esc.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # devfile started from rfdesk4 in a real terminal: an S-entry pass with a
 # refused zero, a Y-entry pass, N5 mode, the files in the data folder, and
 # what rfdesk4 shows when devfile chains back.

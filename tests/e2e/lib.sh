@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared helpers for the end-to-end runs: each test drives a real binary in a
 # private tmux server at 80 x 25 and reads its screen back.
 #   e2e_start NAME DIR COMMAND...   e2e_keys NAME KEY...   e2e_screen NAME [-e]

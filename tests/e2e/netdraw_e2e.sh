@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # netdraw started from rfdesk4 in a real terminal: both pages (and their
 # PNG pictures), keys that change nothing, Esc back to rfdesk4, and a run
 # without the main program.
@@ -146,11 +147,12 @@ for answer in "plain 1" "plain 3" "sixel 0.3" "none 1"; do
   python3 "$here/slow_terminal.py" --answer "$1" "$2" "$bin/netdraw" || fail "a $1 reply after $2 s"
 done
 
-# Without the main program: one line says so, a key ends the run.
+# Without the main program: one line says so, a key ends the run. PATH names
+# an empty folder, so that an installed rfdesk4 cannot stand in for it.
 solo=$work/solo
-mkdir -p "$solo"
+mkdir -p "$solo" "$work/no-programs"
 cp "$bin/netdraw" "$solo/"
-e2e_start s "$work" env PATH=/usr/bin:/bin "$solo/netdraw"
+e2e_start s "$work" env PATH="$work/no-programs" "$solo/netdraw"
 e2e_keys s Escape
 e2e_expect s "LOADING MAIN PROGRAM"
 e2e_expect s "Cannot start the main program rfdesk4 (File not found). Press a key to end."
@@ -159,7 +161,7 @@ e2e_expect s "[exited 1]"
 e2e_stop s
 
 # Started alone, Ctrl-C ends netdraw as it ends any program.
-e2e_start c "$work" env PATH=/usr/bin:/bin "$solo/netdraw"
+e2e_start c "$work" env PATH="$work/no-programs" "$solo/netdraw"
 e2e_keys c C-c
 e2e_expect c "[exited 130]"
 e2e_stop c

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The programs in a real terminal when things go wrong around them: the
 # terminal vanishing without a SIGHUP, rfdesk4 killed while a child runs,
 # FIFOs and devices where files are expected, device files' modes and links,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # rfdesk against the interactive programs in a real terminal: each design is
 # typed into wideband, atten and triode, and every figure rfdesk prints for it
 # must stand on the program's screen beside its label. Both come from the same

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Plays a terminal on a slow link: runs a program on an 80 x 25 pty, answers
 its device attributes query only after a delay (and its kitty image query
 never), and checks that the page does not wait for the answer and that the

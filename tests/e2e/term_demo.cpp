@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A check program for the terminal back end: every colour, the box and block
 // characters, the whole code page, and the codes of the keys typed.
 //   q  end             g  graphics screen     t  back to text

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The terminal back end in a real terminal (tmux), through term_demo: code page
 # 437 glyphs, colours, keys, the size request, the graphics screen, and the
 # terminal given back on every way out.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # triode in a real terminal as a new user runs it: every design mode, both
 # pages, each of the eight network items, TAB, a new frequency, a dynamic
 # re-analysis, printed reports in the spool file, a failed load and quitting.

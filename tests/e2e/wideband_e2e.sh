@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # wideband in a real terminal as a new user meets it: the worked designs, help
 # on both prompts, a printout, the precision message, the error panel, a second
 # pass and the ways out.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks an installed suite as a user meets it.
 #   check_install.sh BUILD           installs BUILD into a temporary prefix, moves
 #                                    it elsewhere and checks it there
@@ -51,9 +52,23 @@ data_files=$(cd "$examples" && find . -type f | sort)
 while read -r f; do
   cmp -s "$examples/$f" "$prefix/share/rfdesk/$f" || fail "share/rfdesk/$f differs from examples/$f"
 done <<<"$data_files"
-for f in README.md helva.fon.LICENSE; do
-  [[ -s $prefix/share/doc/rfdesk/$f ]] || fail "no $prefix/share/doc/rfdesk/$f"
+# The Debian package compresses the larger documents.
+for f in README.md LICENSE helva.fon.LICENSE; do
+  [[ -s $prefix/share/doc/rfdesk/$f || -s $prefix/share/doc/rfdesk/$f.gz ]] || fail "no $prefix/share/doc/rfdesk/$f"
 done
+
+# --- bash completion, where bash-completion finds it by the command's name
+completions=$prefix/share/bash-completion/completions
+for p in "${programs[@]}"; do
+  [[ -r $completions/$p ]] || fail "no bash completion $completions/$p"
+done
+if [[ -r /usr/share/bash-completion/bash_completion ]]; then
+  for p in "${programs[@]}"; do
+    loaded=$(XDG_DATA_DIRS=$prefix/share PATH=$prefix/bin:$PATH bash -c \
+      'source /usr/share/bash-completion/bash_completion; __load_completion "$1"; complete -p "$1"' _ "$p" 2>&1)
+    [[ $loaded == *" -F _rfdesk"*" $p" ]] || fail "bash-completion does not load the completion of $p: $loaded"
+  done
+fi
 
 # --- arguments, with no terminal anywhere
 for p in "${programs[@]}"; do

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys from outside into the key-by-key numeric field: it returns a finite,
 // non-zero value, goes to the menu on Esc, or raises a numbered error.
 #include <cmath>

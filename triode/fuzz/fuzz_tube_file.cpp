@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the tube file reader as a .TUB file, then designs
 // with whatever it read: only numbered run-time errors may come out.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tubes and designs shared by the computation tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The design dialogue: its screens, which values each mode asks for, the
 // class and angle-or-bias choices, and Esc from every question.
 #include "triode/design_dialogue.h"

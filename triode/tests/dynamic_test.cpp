@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triode/dynamic_analysis.h"
 #include "triode/dynamic_screens.h"
 

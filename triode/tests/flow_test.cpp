@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The program's spine on the headless console: opening screen, data-file
 // screen, main menu, quitting, and the error trap's restart.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "ui_test_support.h"
 
@@ -182,6 +185,7 @@ TEST(TriodeFlow, LoadErrorsRestartAtTheDataFileScreen) {
       expect_cells(s, 11, 24, "    Error  62  at Line #  0 ", 12, 0);
     }
     expect_cells(s, 14, 26, " TRY AGAIN (Y) OR EXIT (X)? ", 10, 0);
+    for (int row = 17; row <= rf::kRows; ++row) EXPECT_EQ(s.row_text(row), std::string(rf::kCols, ' ')) << row;
 
     // Other keys leave the panel; "y" restarts; the good file then loads.
     for (int key : Keys{escape, enter, 'n'}) k.push_back(key);
@@ -211,13 +215,44 @@ TEST(TriodeFlow, EqualVminLimitsDivideByZeroInTheDesign) {
 
 TEST(TriodeFlow, NoTubeFilesIsFileNotFound) {
   ScratchFolder dir;
+  ::setenv("RFDESK_DATA", dir.path().c_str(), 1);  // no samples either
   auto r = run_keys({enter});
+  ::unsetenv("RFDESK_DATA");
   ASSERT_TRUE(shows_error_panel(r->screen())) << r->screen().dump();
   expect_cells(r->screen(), 11, 22, "           File Not Found           ", 12, 0);
+  expect_cells(r->screen(), 19, 3,
+               "This folder has no tube files (*.TUB), and the suite's samples were not found.", 14, 0);
   // "Y" lists again; a file put there meanwhile is found.
   dir.write("FIX.TUB", fixture_tube_text());
   auto again = run_keys({enter, 'Y'});
   EXPECT_TRUE(shows_data_file_screen(again->screen())) << again->screen().dump();
+}
+
+// Started in an empty folder, the panel says where the sample tubes are,
+// as rfdesk4's menu does; a long folder name keeps its end.
+TEST(TriodeFlow, NoTubeFilesNamesTheSampleFolder) {
+  const char* data = std::getenv("RF_TEST_DATA");
+  ASSERT_NE(data, nullptr) << "RF_TEST_DATA not set";
+  ScratchFolder dir;
+  const std::filesystem::path deep = dir.path() / std::string(60, 'd') / "share" / "rfdesk";
+  std::filesystem::create_directories(deep);
+  std::filesystem::copy_file(std::filesystem::path(data) / "811A.TUB", deep / "811A.TUB");
+  std::filesystem::create_directories(dir.path() / "work");
+  std::filesystem::current_path(dir.path() / "work");
+  const std::string examples = std::filesystem::canonical(data).string();
+  ASSERT_GT(deep.string().size(), 76u);
+  for (const std::string& folder : {examples, deep.string()}) {
+    SCOPED_TRACE(folder);
+    ::setenv("RFDESK_DATA", folder.c_str(), 1);
+    auto r = run_keys({enter});
+    ::unsetenv("RFDESK_DATA");
+    const rf::Screen& s = r->screen();
+    ASSERT_TRUE(shows_error_panel(s)) << s.dump();
+    expect_cells(s, 19, 3, "This folder has no tube files (*.TUB). The suite's sample tubes are in", 14, 0);
+    const std::string shown = folder.size() <= 76 ? folder : "..." + folder.substr(folder.size() - 73);
+    expect_cells(s, 20, 3, shown, 14, 0);
+    expect_cells(s, 21, 3, "Copy them here, or start rfdesk4 here and press C to copy the samples.", 14, 0);
+  }
 }
 
 TEST(TriodeFlow, XOnTheErrorPanelQuits) {

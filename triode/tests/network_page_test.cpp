@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The network page: its frame, both input topologies, the unit switch
 // points, the eight items and the dynamic state.
 #include "triode/network_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triode/networks.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key-by-key numeric field.
 #include "triode/numeric_field.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "triode/operating_point.h"
 
 #include <gtest/gtest.h>

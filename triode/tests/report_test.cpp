@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed report: one design as a whole, the PI input variant, the unit
 // switch points, and printing from the network page.
 #include "triode/report.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The results page: rows, formats, warning colours, and the flip to the
 // network page and back.
 #include "triode/results_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the triode screen tests: a scratch working folder with tube
 // files, cell checks with colours, and whole-program runs.
 #pragma once

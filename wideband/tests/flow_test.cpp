@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's cycle: passes, the precision message, the error trap, the
 // letter that survives a pass, and the ways out.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An independent check of whole designs: the component table, read back as a
 // ladder between RH and RL and analysed by plain complex circuit analysis,
 // must show over F1..F2 the greatest and least loss that the design reports.

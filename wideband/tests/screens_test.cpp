@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each screen as the user sees it: rows, columns, colours and texts.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole wideband run on the headless console, for the screen and flow tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wildcard patterns and names from outside: matching keeps its rules, a
 // listing entry its width, and a listing of a folder raises only the
 // listing's numbered errors.

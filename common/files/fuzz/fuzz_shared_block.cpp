@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hand-over file is outside input: any bytes must decode to a block or be
 // refused, and a decoded block must encode back to the same bytes.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/files/arguments.h"
 
 #include <cstdio>

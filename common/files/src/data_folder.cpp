@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/files/data_folder.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/files/files.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/files/printer_spool.h"
 
 #include <fcntl.h>

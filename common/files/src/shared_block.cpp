@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/files/shared_block.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/files/files.h"
 #include "rf/files/file_names.h"
 #include "rf/files/listing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads arbitrary bytes as a font file, loads every face and draws with it.
 #include <cstddef>
 #include <cstdint>

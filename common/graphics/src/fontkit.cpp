@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/graphics/fontkit.h"
 
 #include <ft2build.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/graphics/graphics.h"
 
 #include <algorithm>

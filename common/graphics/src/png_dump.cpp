@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/graphics/png_dump.h"
 
 #include <png.h>

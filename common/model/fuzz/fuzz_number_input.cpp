@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes as typed text, file items and pictures: nothing may crash,
 // hang or break the invariants that the screens rely on.
 #include <cmath>

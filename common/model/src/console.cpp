@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/model/console.h"
 
 #include "rf/model/program.h"

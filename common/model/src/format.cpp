@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain form and the picture formats of numbers; typed text is read as
 // numbers in number_input.cpp.
 #include "rf/model/format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/model/notices.h"
 
 #include <algorithm>

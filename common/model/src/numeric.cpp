@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/model/numeric.h"
 
 #include <cfloat>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/model/program.h"
 
 #include <new>

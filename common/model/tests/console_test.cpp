@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/model/console.h"
 
 #include <gtest/gtest.h>

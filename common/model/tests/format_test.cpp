@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/model/format.h"
 
 #include <gtest/gtest.h>

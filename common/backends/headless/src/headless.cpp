@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/headless/headless.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes as the terminal sends them: typed UTF-8, Alt+key, sequences of
 // unknown keys and replies. Decoding always moves on, never yields Escape for
 // anything but an Escape, and gives only the console's key codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rf/terminal/terminal_keys.h"
 
 #include "rf/model/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framebuffer fitted to the terminal: the ink fit that keeps every drawn
 // line, and the character mosaic drawn from it.
 #include "rf/terminal/terminal_graphics.h"

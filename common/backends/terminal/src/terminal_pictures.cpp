@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image forms of the terminal pictures: sixel, and PNG (through libpng)
 // for kitty and iTerm. Kept apart from the rest of the terminal graphics so
 // that only a program that opens the terminal with render_graphics links them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal back end's set-up and restore, signals and hang-up: how it
 // opens, refuses and ends, and what a chain leaves on the screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framebuffer as the terminal is sent it: the ink fit, the sixel, kitty
 // and iTerm images and the mosaic, each decoded and held against the same
 // test cards pixel for pixel. One idea over some 600 lines: the decoders and

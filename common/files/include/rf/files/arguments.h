@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of an interactive program: --help and --version answer
 // and end it before the terminal is touched; any other argument is a usage
 // error (a one-line message and exit status 2). No argument: run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chaining: the running program ends and another takes its place, the shared
 // block handed over.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the suite finds the files it ships (fonts and the like).
 //
 // A file is looked for in the current folder first, then in the suite's data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sequential text files: the whole of a file to read, items read one by one,
 // and lines of fields written atomically. The listing is in listing.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where printer jobs go: a file appended to (default printer.txt in the
 // current folder), or a command that gets each job on its standard input.
 // RFDESK_PRINTER: empty or unset -> the default file; "|command" -> a command;

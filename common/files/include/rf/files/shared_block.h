@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 362-byte block that crosses a chain between the main program and the
 // programs it starts. Reals are 4-byte single-precision values (little
 // endian); a text field is a 4-byte reference into the texts that travel with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font kit: registers the raster faces of a Windows font file (.FON),
 // loads some of them, and draws text with them on the graphics screen.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing on the 640 x 350 graphics screen: line, line to, elliptic arc and
 // point. Coordinates and colours are reals, rounded to the nearest integer
 // (halves to even) where a pixel is set.

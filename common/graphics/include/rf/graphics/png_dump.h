@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures of the graphics screen as PNG files.
 //
 // RFDESK_PNG_DIR names a folder into which every drawn page is also written

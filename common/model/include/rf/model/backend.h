@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a console back end does: present the screen model, deliver raw keys,
 // keep time. The console model above it is shared by every back end.
 #pragma once

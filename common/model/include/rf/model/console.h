@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console every program talks to: text screen, keys, line entry, printer,
 // clock and graphics screen. Programs never reach the terminal, the printer or
 // the clock except through here.

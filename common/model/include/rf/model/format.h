@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number formatting of the console: the plain form and picture formats, and the
 // two rules that turn typed text into numbers. Pure functions, text in, text out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 640 x 350, 16-colour graphics screen as plain data: one colour number per
 // pixel, origin at the top left, x to the right, y downwards.
 #pragma once

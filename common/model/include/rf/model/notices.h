@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One-line remarks about the user's settings and files that the screen has no
 // room for. They are kept while the program owns the terminal and written to
 // standard error once it has given the terminal back.

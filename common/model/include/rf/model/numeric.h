@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric model of the console: single-precision storage, double-precision
 // expressions, and the numbered run-time errors instead of inf and NaN.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Framed panels and the error panel.
 #pragma once
 

@@ -19,6 +19,9 @@ struct PlaceTrap {
   // goes on here. None: the error is not caught.
   std::optional<Place> after_error{};
   ErrorTexts texts = ErrorTexts::Standard;
+  // Called with the error's number once the panel is drawn, before the wait:
+  // a program may add a line of its own to the panel. Empty: nothing added.
+  std::function<void(int)> on_panel{};
   // Called on a hand-back request, also one made while the error panel is
   // up; its place is where the program goes on. Empty: not caught.
   std::function<Place()> after_hand_back{};
@@ -35,6 +38,7 @@ template <class Place, class Step>
       } catch (const RunError& e) {
         if (!trap.after_error) throw;
         show_error_panel(con, e.number(), e.line(), trap.texts);
+        if (trap.on_panel) trap.on_panel(e.number());
         await_try_again(con);
         at = *trap.after_error;
       }

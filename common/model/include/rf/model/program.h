@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program control: end, chain, and running a program on a console.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen as plain data: 25 x 80 cells of a code page 437 character and
 // a PC attribute byte, the cursor, the current colours and two spare pages.
 // Every back end presents this same model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless back end for tests: scripted keys, a fake clock, a captured
 // printer, and the screen model open for inspection.
 #pragma once

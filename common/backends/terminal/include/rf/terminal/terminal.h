@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal back end: ncursesw owns the user's terminal.
 #pragma once
 

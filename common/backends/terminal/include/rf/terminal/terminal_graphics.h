@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics screen in a text terminal: picks how the terminal can show a
 // picture and turns the framebuffer into the bytes that draw it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of reading the terminal that curses leaves to us: characters that
 // arrive as UTF-8, and whatever follows an Escape that curses could not make
 // into a key (Alt+key, sequences of unknown keys, late replies). Pure, so the
