@@ -54,8 +54,8 @@ struct NetworkOptions {
   std::string tolerance;
   int trials = 0;  // 0: the default count
   std::uint64_t seed = 1;
-  double spec_vswr = std::numeric_limits<double>::quiet_NaN();  // NaN: no spec
-  double spec_loss = std::numeric_limits<double>::quiet_NaN();
+  double limit_vswr = std::numeric_limits<double>::quiet_NaN();  // NaN: no limit
+  double limit_loss = std::numeric_limits<double>::quiet_NaN();
 };
 void add_network_options(CLI::App& app, NetworkOptions& o);
 // The network with each L and C given the loss its Q asks for at fo_MHz.

@@ -76,12 +76,12 @@ Network perturbed(const Network& net, const Tolerances& t, Draws& d) {
   return n;
 }
 
-bool meets(const TrialFigures& f, const Spec& s) {
+bool meets(const TrialFigures& f, const Limits& s) {
   return (!s.vswr || f.max_vswr <= *s.vswr) && (!s.loss_dB || f.max_loss_dB <= *s.loss_dB);
 }
 
 MonteCarlo run_monte_carlo(const Network& net, const Tolerances& t, int trials, std::uint64_t seed, double fo_MHz,
-                           const SweepSpec& band, const Spec& spec) {
+                           const SweepSpec& band, const Limits& limits) {
   MonteCarlo mc;
   mc.trials = trials;
   mc.figures.reserve(static_cast<std::size_t>(trials));
@@ -95,7 +95,7 @@ MonteCarlo run_monte_carlo(const Network& net, const Tolerances& t, int trials, 
       f.max_loss_dB = std::max(f.max_loss_dB, r.insertion_loss_dB);
       f.max_vswr = std::max(f.max_vswr, r.vswr);
     }
-    mc.passed += meets(f, spec) ? 1 : 0;
+    mc.passed += meets(f, limits) ? 1 : 0;
     mc.figures.push_back(f);
   }
   return mc;

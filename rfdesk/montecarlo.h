@@ -43,7 +43,7 @@ class Draws {
 // (X/Q at FO with the same Q).
 Network perturbed(const Network& net, const Tolerances& t, Draws& d);
 
-struct Spec {
+struct Limits {
   std::optional<double> vswr, loss_dB;  // the greatest allowed
 };
 
@@ -51,16 +51,16 @@ struct Spec {
 struct TrialFigures {
   double loss_fo_dB, vswr_fo, max_loss_dB, max_vswr;
 };
-bool meets(const TrialFigures& f, const Spec& s);
+bool meets(const TrialFigures& f, const Limits& s);
 
 struct MonteCarlo {
   int trials = 0;
   std::vector<TrialFigures> figures;  // one per trial, in the order drawn
-  int passed = 0;                     // trials that meet the spec
+  int passed = 0;                     // trials that meet the limits
 };
 // `band` is where the worst figures are looked for; fo_MHz the single point.
 MonteCarlo run_monte_carlo(const Network& net, const Tolerances& t, int trials, std::uint64_t seed, double fo_MHz,
-                           const SweepSpec& band, const Spec& spec);
+                           const SweepSpec& band, const Limits& limits);
 
 // The p-th percentile (0..100) of v, by linear interpolation between the
 // order statistics (v is sorted in place).

@@ -41,8 +41,8 @@ void add_network_options(CLI::App& app, NetworkOptions& o) {
                  "more pessimistic one. On the E-series values with --e-series");
   app.add_option("--trials", o.trials, "Monte Carlo trials (default 1000)");
   app.add_option("--seed", o.seed, "Monte Carlo seed (default 1); the same seed gives the same figures everywhere");
-  app.add_option("--spec-vswr", o.spec_vswr, "Monte Carlo yield: the greatest VSWR allowed in the band");
-  app.add_option("--spec-loss", o.spec_loss, "Monte Carlo yield: the greatest insertion loss allowed in the band, dB");
+  app.add_option("--limit-vswr", o.limit_vswr, "Monte Carlo yield: the greatest VSWR allowed in the band");
+  app.add_option("--limit-loss", o.limit_loss, "Monte Carlo yield: the greatest insertion loss allowed in the band, dB");
 }
 
 namespace {
@@ -149,11 +149,11 @@ void monte_carlo_report(Report& r, const std::string& prefix, const Network& net
     band = {net.band_low_MHz, net.band_high_MHz, 201};
     where = "over the designed band";
   }
-  Spec spec;
-  if (!std::isnan(o.spec_vswr)) spec.vswr = o.spec_vswr;
-  if (!std::isnan(o.spec_loss)) spec.loss_dB = o.spec_loss;
+  Limits limits;
+  if (!std::isnan(o.limit_vswr)) limits.vswr = o.limit_vswr;
+  if (!std::isnan(o.limit_loss)) limits.loss_dB = o.limit_loss;
   const int trials = o.trials > 0 ? o.trials : 1000;
-  const MonteCarlo mc = run_monte_carlo(net, t, trials, o.seed, fo, band, spec);
+  const MonteCarlo mc = run_monte_carlo(net, t, trials, o.seed, fo, band, limits);
 
   List tol{prefix + "tolerances", "TOLERANCES: " + net.name, {"label", "tolerance_percent"}, {}, false};
   for (const Element& e : net.elements) tol.rows.push_back({text(e.label), fixed(100 * tolerance_of(e, t), 3)});
@@ -179,10 +179,10 @@ void monte_carlo_report(Report& r, const std::string& prefix, const Network& net
   row("max_loss_band_db", &TrialFigures::max_loss_dB, 6);
   row("max_vswr_band", &TrialFigures::max_vswr, 4);
   r.add(std::move(pct));
-  if (spec.vswr || spec.loss_dB) {
+  if (limits.vswr || limits.loss_dB) {
     std::string what;
-    if (spec.vswr) what = "VSWR <= " + engineering(*spec.vswr).text;
-    if (spec.loss_dB) what += std::string(what.empty() ? "" : " and ") + "loss <= " + engineering(*spec.loss_dB).text + " dB";
+    if (limits.vswr) what = "VSWR <= " + engineering(*limits.vswr).text;
+    if (limits.loss_dB) what += std::string(what.empty() ? "" : " and ") + "loss <= " + engineering(*limits.loss_dB).text + " dB";
     r.add(prefix + "yield_percent", "YIELD (" + what + " " + where + ") (" + net.name + ")",
           fixed(100.0 * mc.passed / trials, 2), "%");
   }
@@ -212,12 +212,12 @@ void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const N
         for (const Element& e : dn.net.elements) found = found || e.label == label;
       if (!found) throw UsageError("--tolerance: no part is labelled " + label);
     }
-  } else if (o.trials != 0 || !std::isnan(o.spec_vswr) || !std::isnan(o.spec_loss)) {
-    throw UsageError("--trials, --spec-vswr and --spec-loss need --tolerance");
+  } else if (o.trials != 0 || !std::isnan(o.limit_vswr) || !std::isnan(o.limit_loss)) {
+    throw UsageError("--trials, --limit-vswr and --limit-loss need --tolerance");
   }
   if (o.trials < 0 || o.trials > 10000000) throw UsageError("--trials wants 1 to 10000000");
-  if (!std::isnan(o.spec_vswr) && !(o.spec_vswr >= 1)) throw UsageError("--spec-vswr must be 1 or more");
-  if (!std::isnan(o.spec_loss) && !(o.spec_loss >= 0)) throw UsageError("--spec-loss must not be negative");
+  if (!std::isnan(o.limit_vswr) && !(o.limit_vswr >= 1)) throw UsageError("--limit-vswr must be 1 or more");
+  if (!std::isnan(o.limit_loss) && !(o.limit_loss >= 0)) throw UsageError("--limit-loss must not be negative");
   const bool lossy = o.q_inductor > 0 || o.q_capacitor > 0 || !o.part_q.empty();
   std::optional<SweepSpec> asked;
   if (!o.sweep.empty()) {

@@ -41,7 +41,7 @@ TEST(MonteCarlo, TheGeneratorIsTheStandardsTwisterOnEveryPlatform) {
 TEST(MonteCarlo, TheSameSeedGivesTheSameFiguresAndAnotherSeedOthers) {
   auto run = [](const char* seed) {
     return rfdesk({"match", "--fo", "14.2", "--source", "50", "--load", "12.5-j30", "--topology", "pi", "--tolerance",
-                   "5%", "--trials", "300", "--seed", seed, "--sweep", "13:15:5", "--spec-vswr", "1.2", "--format",
+                   "5%", "--trials", "300", "--seed", seed, "--sweep", "13:15:5", "--limit-vswr", "1.2", "--format",
                    "json"});
   };
   const auto a = run("42"), b = run("42"), c = run("43");
@@ -159,8 +159,8 @@ TEST(MonteCarlo, TheYieldCountsTheTrialsAtOrBelowTheSpec) {
   // The interpolated 95th percentile of 1000 lies between the 950th and the
   // 951st smallest: 950 trials meet it.
   const double p95 = percentile(vswr, 95);
-  EXPECT_EQ(run_monte_carlo(net, tol, 1000, 5, 7, {7, 7, 1}, Spec{p95, {}}).passed, 950);
-  EXPECT_EQ(run_monte_carlo(net, tol, 1000, 5, 7, {7, 7, 1}, Spec{vswr[499], {}}).passed, 500);
+  EXPECT_EQ(run_monte_carlo(net, tol, 1000, 5, 7, {7, 7, 1}, Limits{p95, {}}).passed, 950);
+  EXPECT_EQ(run_monte_carlo(net, tol, 1000, 5, 7, {7, 7, 1}, Limits{vswr[499], {}}).passed, 500);
 }
 
 TEST(MonteCarlo, YieldTable) {
@@ -170,17 +170,17 @@ TEST(MonteCarlo, YieldTable) {
     double yield;
   } cases[] = {
       // No tolerance: the nominal design alone decides, all or nothing.
-      {{"--tolerance", "0%", "--spec-vswr", "1.01"}, "l-lowpass-shunt-first_yield_percent", 100},
-      {{"--tolerance", "0%", "--spec-vswr", "1.1", "--e-series", "E12"}, "l-lowpass-shunt-first_yield_percent", 0},
-      {{"--tolerance", "0%", "--spec-vswr", "1.15", "--e-series", "E12"}, "l-lowpass-shunt-first_yield_percent", 100},
-      // A spec every trial meets, and one none meets.
-      {{"--tolerance", "10%", "--spec-vswr", "3"}, "l-lowpass-shunt-first_yield_percent", 100},
-      {{"--tolerance", "10%", "--spec-loss", "0", "--q-inductor", "50"}, "l-lowpass-shunt-first_yield_percent", 0},
-      // Both specs: the loss one fails every trial.
-      {{"--tolerance", "1%", "--spec-vswr", "3", "--spec-loss", "0.01", "--q-inductor", "20"},
+      {{"--tolerance", "0%", "--limit-vswr", "1.01"}, "l-lowpass-shunt-first_yield_percent", 100},
+      {{"--tolerance", "0%", "--limit-vswr", "1.1", "--e-series", "E12"}, "l-lowpass-shunt-first_yield_percent", 0},
+      {{"--tolerance", "0%", "--limit-vswr", "1.15", "--e-series", "E12"}, "l-lowpass-shunt-first_yield_percent", 100},
+      // A limit every trial meets, and one none meets.
+      {{"--tolerance", "10%", "--limit-vswr", "3"}, "l-lowpass-shunt-first_yield_percent", 100},
+      {{"--tolerance", "10%", "--limit-loss", "0", "--q-inductor", "50"}, "l-lowpass-shunt-first_yield_percent", 0},
+      // Both limits: the loss one fails every trial.
+      {{"--tolerance", "1%", "--limit-vswr", "3", "--limit-loss", "0.01", "--q-inductor", "20"},
        "l-lowpass-shunt-first_yield_percent", 0},
       // Across a sweep the band's edges are far from matched.
-      {{"--tolerance", "0%", "--spec-vswr", "2", "--sweep", "5:30:11"}, "l-lowpass-shunt-first_yield_percent", 0},
+      {{"--tolerance", "0%", "--limit-vswr", "2", "--sweep", "5:30:11"}, "l-lowpass-shunt-first_yield_percent", 0},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"match", "--fo", "14.2", "--source", "50", "--load", "12.5-j30", "--format", "json"};
@@ -201,10 +201,10 @@ TEST(MonteCarlo, BadUsageIsExitTwo) {
       {{"--tolerance", "5"}, "--tolerance: wants a percentage"},
       {{"--tolerance", "L9=5%"}, "no part is labelled L9"},
       {{"--trials", "100"}, "need --tolerance"},
-      {{"--spec-vswr", "2"}, "need --tolerance"},
+      {{"--limit-vswr", "2"}, "need --tolerance"},
       {{"--tolerance", "5%", "--trials", "-3"}, "--trials wants"},
-      {{"--tolerance", "5%", "--spec-vswr", "0.5"}, "--spec-vswr must be 1 or more"},
-      {{"--tolerance", "5%", "--spec-loss", "-1"}, "--spec-loss must not be negative"},
+      {{"--tolerance", "5%", "--limit-vswr", "0.5"}, "--limit-vswr must be 1 or more"},
+      {{"--tolerance", "5%", "--limit-loss", "-1"}, "--limit-loss must not be negative"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"match", "--fo", "14.2", "--source", "50", "--load", "12.5-j30"};
@@ -217,7 +217,7 @@ TEST(MonteCarlo, BadUsageIsExitTwo) {
 
 TEST(MonteCarlo, EveryNetworkCommandRunsIt) {
   const auto r = rfdesk({"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4",
-                         "--tolerance", "2%", "--trials", "200", "--spec-vswr", "1.5", "--format", "json"});
+                         "--tolerance", "2%", "--trials", "200", "--limit-vswr", "1.5", "--format", "json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto j = nlohmann::json::parse(r.out);
   ASSERT_TRUE(j.contains("monte_carlo")) << r.out;

@@ -64,8 +64,8 @@ run_cases() {  # LABEL [bash-completion file]
       [[ $line == *" " ]] && COMP_WORDS+=("")
       COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
       COMP_LINE=$line COMP_POINT=${#line}
-      spec=$(complete -p "${COMP_WORDS[0]}" 2>/dev/null) || { echo "FAIL ($label): no completion for ${COMP_WORDS[0]}"; fails=$((fails + 1)); continue; }
-      fn=$(sed -n 's/.*-F \([^ ]*\).*/\1/p' <<<"$spec")
+      completion=$(complete -p "${COMP_WORDS[0]}" 2>/dev/null) || { echo "FAIL ($label): no completion for ${COMP_WORDS[0]}"; fails=$((fails + 1)); continue; }
+      fn=$(sed -n 's/.*-F \([^ ]*\).*/\1/p' <<<"$completion")
       COMPREPLY=()
       "$fn" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
       got=" ${COMPREPLY[*]} "
