@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "devfile/device_file.h"
+#include "rf/files/data_folder.h"
 #include "rf/files/listing.h"
 #include "rf/model/numeric.h"
 
@@ -45,15 +46,9 @@ int copy_missing(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 std::optional<std::string> sample_folder() {
-  fs::path folder;
-  if (const char* data = std::getenv("RFDESK_DATA"); data && *data) {
-    folder = data;
-  } else {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::nullopt;
-    folder = exe.parent_path().parent_path() / "share" / "rfdesk";
-  }
+  const auto found = rf::samples_folder();
+  if (!found) return std::nullopt;
+  const fs::path folder = *found;
   if (!has_file_like(folder, "*.TUB")) return std::nullopt;
   return folder.string();
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "rf/model/cp437.h"
+#include "rf/files/data_folder.h"
 #include "rf/files/files.h"
 #include "rf/files/listing.h"
 #include "rf/model/screen.h"
@@ -32,15 +33,9 @@ std::string fitted(const std::string& text, std::size_t width) {
 }  // namespace
 
 std::optional<std::string> sample_tube_folder() {
-  fs::path folder;
-  if (const char* data = std::getenv("RFDESK_DATA"); data && *data) {
-    folder = data;
-  } else {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::nullopt;
-    folder = exe.parent_path().parent_path() / "share" / "rfdesk";
-  }
+  const auto found = rf::samples_folder();
+  if (!found) return std::nullopt;
+  const fs::path folder = *found;
   if (!has_tube_file(folder)) return std::nullopt;
   std::error_code ec;
   const fs::path absolute = fs::absolute(folder, ec);

@@ -29,4 +29,13 @@ std::optional<std::string> find_data_file(const std::string& name) {
   return std::nullopt;
 }
 
+std::optional<std::string> samples_folder() {
+  namespace fs = std::filesystem;
+  if (const char* data = std::getenv("RFDESK_DATA"); data && *data) return std::string(data);
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  return (exe.parent_path().parent_path() / "share" / "rfdesk").string();
+}
+
 }  // namespace rf

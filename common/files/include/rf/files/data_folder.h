@@ -13,4 +13,9 @@ namespace rf {
 
 std::optional<std::string> find_data_file(const std::string& name);
 
+// The folder the samples are installed in: RFDESK_DATA when it is set,
+// otherwise ../share/rfdesk beside the running executable; nothing when the
+// executable cannot be found.
+std::optional<std::string> samples_folder();
+
 }  // namespace rf
