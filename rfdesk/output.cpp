@@ -86,7 +86,9 @@ void write_table(std::ostream& out, const Report& r) {
   }
 }
 
-void write_json(std::ostream& out, const Report& r) {
+namespace {
+
+nlohmann::ordered_json json_report(const Report& r) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (const auto& p : r.parts) {
     if (const Item* i = std::get_if<Item>(&p)) {
@@ -102,8 +104,13 @@ void write_json(std::ostream& out, const Report& r) {
     }
     j[l.key] = std::move(a);
   }
-  out << j.dump(2) << '\n';
+  return j;
 }
+
+}  // namespace
+
+void write_json(std::ostream& out, const Report& r) { out << json_report(r).dump(2) << '\n'; }
+void write_json_line(std::ostream& out, const Report& r) { out << json_report(r).dump() << '\n'; }
 
 std::string csv_field(const std::string& text) {
   const std::string s = safe_text(text);

@@ -58,6 +58,8 @@ enum class Format { Table, Json, Csv };
 
 void write_table(std::ostream& out, const Report& r);
 void write_json(std::ostream& out, const Report& r);
+// The same object on one line: a row of JSON Lines.
+void write_json_line(std::ostream& out, const Report& r);
 // One header line and one row; a report with bulky lists writes those instead.
 void write_csv(std::ostream& out, const Report& r);
 void write_report(std::ostream& out, const Report& r, Format f);
