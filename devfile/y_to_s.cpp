@@ -122,7 +122,7 @@ struct Polar {
 };
 
 // Magnitude and argument as the conversion defines them: the argument as
-// 2 atn(b / (a + |z|)), which fails on the negative real axis. The square of
+// 2 atn(b / (a + |z|)), with 0 and the negative real axis taken apart. The square of
 // a single is exact in double, so sq() gives what the power with exponent 2
 // gives, at a fraction of its cost.
 template <bool kShortcut>
@@ -132,13 +132,22 @@ Polar polar(Single a, Single b) {
   p.mag = sqrt(sq(T(a)) + sq(T(b)));
   const T den = T(a) + p.mag;
   if constexpr (kShortcut) {
-    if (den.value() == 0) throw Unsure{};  // the direct way raises the error
+    if (den.value() == 0) throw Unsure{};  // 0 or the negative real axis: the direct way
     p.num = b.dvalue();
     p.den = den.value();
     p.angle = atan_within(p.num, p.den) * 2;
     p.arg = settle_ulps(p.angle, kAngleUlps);
   } else {
-    const Num angle = rf::atn(Num(b) / den) * 2;
+    // The half-angle tangent has no divisor at 0, whose argument is 0, nor
+    // where |z| = -a: a negative real number, or one whose imaginary part is
+    // lost beside a in a single, which is one as far as the arithmetic can
+    // tell. Its argument is pi.
+    Num angle = 0;
+    if (den.value() != 0) {
+      angle = rf::atn(Num(b) / den) * 2;
+    } else if (p.mag.value() != 0) {
+      angle = kPi;
+    }
     p.angle = angle.value();
     p.arg = angle;
   }

@@ -15,12 +15,14 @@ namespace devfile {
 using TwoPort = std::array<rf::Single, 8>;
 enum TwoPortIndex { M11 = 0, P11, M21, P21, M12, P12, M22, P22 };
 
-inline constexpr double kDegreesPerRadian = 57.29577950560105;  // 180 / 3.141592654
+inline constexpr double kPi = 3.141592654;
+inline constexpr double kDegreesPerRadian = 57.29577950560105;  // 180 / kPi
 
 // S-parameters from Y-parameters (siemens, degrees) in polar arithmetic with
 // every intermediate stored as a single. Magnitudes are floored to five
 // decimals and angles to 0.1 degree; S21 and S12 keep the factor -2 in their
-// magnitude. A zero denominator raises division by zero (11).
+// magnitude. The argument of 0 is 0 and that of a negative real number pi;
+// |delta| = 0 has no S-parameters and raises division by zero (11).
 TwoPort y_to_s(const TwoPort& Y);
 // The same conversion done directly, with the library's sine, cosine and
 // arctangent and the console's checks; what y_to_s must give digit for digit

@@ -422,11 +422,12 @@ TEST_F(Devfile, ReturnStatusSequence) {
 }
 
 TEST_F(Devfile, FieldsTypedInAnAbandonedPassReachTheBlock) {
-  // Y-entry with y11 = 1: the conversion fails; Y on the panel, then Esc.
+  // Y-entry with y12 y21 = 1 and y11 = y22 = 0: |delta| = 0, the conversion
+  // fails; Y on the panel, then Esc.
   with_mode("N5");
   b.keys({"y"});
   jf_device(b);
-  b.keys({"y", ".02", enter, enter, enter, enter, enter, enter, ".02", enter, enter});
+  b.keys({"y", enter, enter, ".02", enter, enter, ".02", enter, enter, enter, enter});
   EXPECT_EQ(run().kind, Kind::ScriptEnded);
   EXPECT_TRUE(shows(screen(), {8, 32, " *** ERROR *** ", 30, 0}));
   EXPECT_TRUE(shows(screen(), {14, 26, " TRY AGAIN (Y) OR EXIT (X)? ", 10, 0}));
@@ -437,7 +438,7 @@ TEST_F(Devfile, FieldsTypedInAnAbandonedPassReachTheBlock) {
   with_mode("N5");
   hb2.keys({"y"});
   jf_device(hb2);
-  hb2.keys({"y", ".02", enter, enter, enter, enter, enter, enter, ".02", enter, enter, "y", rf::key::escape});
+  hb2.keys({"y", enter, enter, ".02", enter, enter, ".02", enter, enter, enter, enter, "y", rf::key::escape});
   ASSERT_EQ(rf::run_program(hc2, devfile_main).kind, Kind::Chained);
   const auto blk = rf::take_shared_block().block;
   EXPECT_EQ(blk.single(rf::SharedBlock::return_status).value(), 2.0f);
@@ -500,12 +501,45 @@ TEST_F(Devfile, PanelYRestartsAtTheOpeningScreenAndXEnds) {
 }
 
 TEST_F(Devfile, DivisionByZeroInTheConversionShowsItsPanel) {
+  // (1 + y11)(1 + y22) = y12 y21: |delta| = 0 and no S-parameters.
+  with_mode("N5");
   b.keys({"y"});
   jf_device(b);
-  b.keys({"y", ".03", enter, "360", enter, ".1", enter, "1", enter, ".1", enter, "1", enter, ".01", enter, "1",
-          enter});
+  b.keys({"y", "0", enter, "0", enter, ".02", enter, "0", enter, ".02", enter, "0", enter, "0", enter, "0", enter});
   EXPECT_EQ(run().kind, Kind::ScriptEnded);
   EXPECT_TRUE(shows(screen(), {11, 22, "          Division by Zero          ", 12, 0}));
+}
+
+// Quantities of the conversion at 0 or on the negative real axis: a matched
+// device (two 50 ohm shunts, S = 0) and one with |1 - y11| = 0.5 whose
+// imaginary part a single cannot hold beside it are stored.
+TEST_F(Devfile, YEntryStoresDevicesWithZeroAndNegativeRealQuantities) {
+  const struct {
+    const char* name;
+    const char* mode;
+    std::vector<std::string> y;
+    const char* items;  // lines 11 to 18
+  } cases[] = {
+      {"MATCHED", "N5", {".02", "0", "0", "0", "0", "0", ".02", "0"}, "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"},
+      {"AXIS", "", {".03", "360", ".1", "1", ".1", "1", ".01", "1"},
+       "1.14108\r\n179.7\r\n-.47055\r\n178.7\r\n-.47055\r\n178.7\r\n1.23511\r\n179.5\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rf::take_shared_block();  // the last pass's hand-over
+    if (*c.mode) with_mode(c.mode);
+    rf::HeadlessBackend hb;
+    rf::Console hc(hb);
+    hb.keys({"y"});
+    jf_device(hb);
+    hb.keys({"y"});
+    for (const std::string& v : c.y) hb.keys({v, enter});
+    hb.keys({"y", c.name, enter, "N"});
+    ASSERT_EQ(rf::run_program(hc, devfile_main).kind, Kind::Chained) << hc.screen().dump();
+    EXPECT_EQ(slurp(std::string("DATA/") + c.name + ".DAT"),
+              std::string("\"2N4416\"\r\n\"JF\"\r\n1\r\n100\r\n1\r\n1\r\n15\r\n10\r\n5\r\n1\r\n") + c.items +
+                  "30\r\n.7\r\n");
+  }
 }
 
 TEST_F(Devfile, MissingMainProgramIsFileNotFoundThenTheOpeningScreen) {

@@ -63,20 +63,81 @@ TEST(YToS, Floors) {
   EXPECT_EQ(devfile::floor_angle(-1.25 / devfile::kDegreesPerRadian).value(), -1.3f);
 }
 
-TEST(YToS, ZeroDenominatorsAreRunTimeErrors) {
-  // y11 = y22 = 1: C and D are 0 and their argument meets 0 / 0.
-  EXPECT_NE(error_of(twoport(0.02, 0, 0, 0, 0, 0, 0.02, 0)), 0);
-  // y11 = 1.5 with a tiny imaginary part: C on the negative real axis.
-  EXPECT_EQ(error_of(twoport(0.03, 360, 0.1, 0, 0, 0, 0.01, 0)), rf::err::division_by_zero);
-  // The same for y22 through D, and for A with a real y11 below -1.
-  EXPECT_EQ(error_of(twoport(0.01, 0, 0.1, 0, 0, 0, 0.03, 360)), rf::err::division_by_zero);
-  EXPECT_EQ(error_of(twoport(0.03, 180, 0.1, 0, 0, 0, 0.01, 0)), rf::err::division_by_zero);
-}
-
-// The textbook conversion in double-precision complex arithmetic.
-TEST(YToS, AgreesWithTheComplexConversionOfRealTransistors) {
+// The stored items against the textbook conversion in double-precision
+// complex arithmetic: magnitudes floored to five decimals, angles to 0.1
+// degree, the -2 in the S21 and S12 magnitudes.
+namespace {
+void expect_textbook(const TwoPort& Y) {
   using C = std::complex<double>;
   const double rad = M_PI / 180;
+  const TwoPort S = y_to_s(Y);
+  auto y = [&](int m) { return std::polar(Y[static_cast<std::size_t>(m)].dvalue() * 50,
+                                          Y[static_cast<std::size_t>(m) + 1].dvalue() * rad); };
+  const C y11 = y(devfile::M11), y21 = y(devfile::M21), y12 = y(devfile::M12), y22 = y(devfile::M22);
+  const C delta = (1.0 + y11) * (1.0 + y22) - y12 * y21;
+  const C want[4] = {((1.0 - y11) * (1.0 + y22) + y12 * y21) / delta, -2.0 * y21 / delta, -2.0 * y12 / delta,
+                     ((1.0 + y11) * (1.0 - y22) + y12 * y21) / delta};
+  for (int k = 0; k < 4; ++k) {
+    const double M = S[static_cast<std::size_t>(2 * k)].dvalue();
+    const double a = S[static_cast<std::size_t>(2 * k + 1)].dvalue();
+    // S21 and S12 carry -2 in a negative magnitude; the others are positive.
+    const double true_mag = (k == 1 || k == 2) ? -std::abs(want[k]) : std::abs(want[k]);
+    EXPECT_LE(M, true_mag + 1e-6) << "floor moves down, k=" << k;
+    EXPECT_NEAR(M, true_mag, 1e-5 + 1e-6 * std::abs(true_mag)) << k;
+    const C stored = std::polar(M, a * rad);
+    EXPECT_NEAR(std::abs(stored - want[k]), 0.0, 2e-5 + std::abs(want[k]) * 0.1 * rad) << k;
+    if (std::abs(want[k]) == 0) continue;  // no angle to compare
+    // The stored pair is the same complex number, angle floored to 0.1 degree.
+    const double true_deg = std::arg(want[k] / (true_mag < 0 ? -1.0 : 1.0)) / rad;
+    double diff = std::remainder(true_deg - a, 360.0);
+    EXPECT_GE(diff, -1e-3) << k;
+    EXPECT_LE(diff, 0.1 + 1e-3) << k;
+  }
+}
+}  // namespace
+
+// 1 - y or 1 + y at 0 or on the negative real axis: the argument's
+// half-angle tangent has no divisor there, and the argument is 0 for 0 and
+// 180 degrees for a negative real number. A matched port (y = 1) is such a
+// case, and so is |y| = 1.5 with its imaginary part lost beside 1 - y.
+TEST(YToS, ZeroAndNegativeRealQuantitiesConvert) {
+  const struct {
+    const char* what;
+    TwoPort Y;
+    std::array<float, 8> S;
+  } exact[] = {
+      {"two 50 ohm shunts", twoport(0.02, 0, 0, 0, 0, 0, 0.02, 0), {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"1 - y11 = -0.5", twoport(0.03, 0, 0.1, 0, 0, 0, 0.01, 0), {0.2f, 180, -2.66667f, 0, 0, 0, 0.33333f, 0}},
+      {"1 - y22 = -0.5", twoport(0.01, 0, 0.1, 0, 0, 0, 0.03, 0), {0.33333f, 0, -2.66667f, 0, 0, 0, 0.2f, 180}},
+      {"1 + y11 = -0.5", twoport(0.03, 180, 0.1, 0, 0, 0, 0.01, 0),
+       {5, -180, -13.33334f, -180, 0, -180, 0.33333f, 0}},
+      {"matched ports with feedback", twoport(0.02, 0, 0.1, 0, 0.001, 0, 0.02, 0),
+       {0.06666f, 0, -2.66667f, 0, -0.02667f, 0, 0.06666f, 0}},
+  };
+  for (const auto& c : exact) {
+    SCOPED_TRACE(c.what);
+    const TwoPort S = y_to_s(c.Y);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(S[i].value(), c.S[i]) << i;
+    const TwoPort direct = devfile::y_to_s_direct(c.Y);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(direct[i].value(), S[i].value()) << i;
+    expect_textbook(c.Y);
+  }
+  // An imaginary part too small to move |1 - y| in a single, at 360 degrees.
+  for (const TwoPort& Y : {twoport(0.03, 360, 0.1, 1, 0.1, 1, 0.01, 1), twoport(0.01, 1, 0.1, 0, 0, 0, 0.03, 360),
+                           twoport(0.02, 360, 0.05, -30, 0.004, 75, 0.02, -360)}) {
+    EXPECT_EQ(error_of(Y), 0);
+    expect_textbook(Y);
+  }
+}
+
+TEST(YToS, ZeroDeltaIsARunTimeError) {
+  // (1 + y11)(1 + y22) = y12 y21: no S-parameters.
+  EXPECT_EQ(error_of(twoport(0, 0, 0.02, 0, 0.02, 0, 0, 0)), rf::err::division_by_zero);
+  EXPECT_EQ(error_of(twoport(0.02, 0, 0.04, 0, 0.04, 0, 0.02, 0)), rf::err::division_by_zero);
+  EXPECT_EQ(error_of(twoport(0.02, 0, 0.04, 30, 0.04, -30, 0.02, 0)), rf::err::division_by_zero);
+}
+
+TEST(YToS, AgreesWithTheComplexConversionOfRealTransistors) {
   // Y-parameters (S, degrees) of the kind data sheets give for small-signal
   // bipolar and field-effect transistors from HF to UHF.
   const TwoPort cases[] = {
@@ -87,30 +148,7 @@ TEST(YToS, AgreesWithTheComplexConversionOfRealTransistors) {
       twoport(0.0012, 88, 0.022, -12, 0.000015, 91, 0.00011, 82),  // dual-gate MOSFET, 200 MHz
       twoport(0.015, 200, 0.05, 170, 0.002, -80, 0.004, -300),     // angles outside +-180
   };
-  for (const auto& Y : cases) {
-    const TwoPort S = y_to_s(Y);
-    auto y = [&](int m) { return std::polar(Y[static_cast<std::size_t>(m)].dvalue() * 50,
-                                            Y[static_cast<std::size_t>(m) + 1].dvalue() * rad); };
-    const C y11 = y(devfile::M11), y21 = y(devfile::M21), y12 = y(devfile::M12), y22 = y(devfile::M22);
-    const C delta = (1.0 + y11) * (1.0 + y22) - y12 * y21;
-    const C want[4] = {((1.0 - y11) * (1.0 + y22) + y12 * y21) / delta, -2.0 * y21 / delta, -2.0 * y12 / delta,
-                       ((1.0 + y11) * (1.0 - y22) + y12 * y21) / delta};
-    for (int k = 0; k < 4; ++k) {
-      const double M = S[static_cast<std::size_t>(2 * k)].dvalue();
-      const double a = S[static_cast<std::size_t>(2 * k + 1)].dvalue();
-      // S21 and S12 carry -2 in a negative magnitude; the others are positive.
-      const double true_mag = (k == 1 || k == 2) ? -std::abs(want[k]) : std::abs(want[k]);
-      EXPECT_LE(M, true_mag + 1e-6) << "floor moves down, k=" << k;
-      EXPECT_NEAR(M, true_mag, 1e-5 + 1e-6 * std::abs(true_mag)) << k;
-      // The stored pair is the same complex number, angle floored to 0.1 degree.
-      const double true_deg = std::arg(want[k] / (true_mag < 0 ? -1.0 : 1.0)) / rad;
-      double diff = std::remainder(true_deg - a, 360.0);
-      EXPECT_GE(diff, -1e-3) << k;
-      EXPECT_LE(diff, 0.1 + 1e-3) << k;
-      const C stored = std::polar(M, a * rad);
-      EXPECT_NEAR(std::abs(stored - want[k]), 0.0, 2e-5 + std::abs(want[k]) * 0.1 * rad) << k;
-    }
-  }
+  for (const auto& Y : cases) expect_textbook(Y);
 }
 
 // The conversion's steps written out in float and double: every named

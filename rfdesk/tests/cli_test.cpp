@@ -35,7 +35,7 @@ TEST(ExitStatus, ZeroOneOrTwo) {
       {{"atten", "--db", "3", "--zi", "300", "--zo", "50"}, 1, "Lowest Allowable Attenuation =   13.42 dB"},
       {{"atten", "--db", "10", "--zi", "50", "--zo", "75"}, 1, "error 5"},
       {{"atten", "--pin", "0", "--pout", "1"}, 1, "error 5"},
-      {{"y2s", "0.02", "0", "0", "0", "0", "0", "0.02", "0"}, 1, "error 11"},
+      {{"y2s", "0", "0", "0.02", "0", "0.02", "0", "0", "0"}, 1, "error 11: Division by Zero"},  // |delta| = 0
       {{"touchstone", "/nonexistent/X.DAT"}, 1, "error 76"},
       // Bad usage.
       {{}, 2, "a subcommand is required"},

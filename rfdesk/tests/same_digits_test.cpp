@@ -201,6 +201,11 @@ TEST(Y2sSameDigits, TheItemsDevfileWrites) {
       {0.01, 0, 0.1, 0, 0, 0, 0.01, 0},
       {0.012, 35, 0.08, -60, 0.0004, 80, 0.003, 20},
       {0.03, -20, 0.2, 150, 0.001, 60, 0.008, -45},
+      // Quantities at 0 and on the negative real axis: two 50 ohm shunts (S = 0),
+      // |1 - y11| = 0.5 real and with its imaginary part lost in a single.
+      {0.02, 0, 0, 0, 0, 0, 0.02, 0},
+      {0.03, 0, 0.1, 0, 0, 0, 0.01, 0},
+      {0.03, 360, 0.1, 1, 0.1, 1, 0.01, 1},
   };
   const auto dir = testing::scratch("y2s");
   for (const auto& y : cases) {
@@ -227,6 +232,28 @@ TEST(Y2sSameDigits, TheItemsDevfileWrites) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(got.at(keys[i]), lines[10 + i]) << keys[i];
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST(Y2s, ZeroAndNegativeRealQuantitiesConvert) {
+  // Two 50 ohm shunts: S11 = S22 = 0 and no transmission; then 1 - y11 = -0.5.
+  const struct {
+    std::vector<std::string> y;
+    std::vector<std::string> s;  // s11_mag ... s22_ang
+  } cases[] = {
+      {{"0.02", "0", "0", "0", "0", "0", "0.02", "0"}, {"0", "0", "0", "0", "0", "0", "0", "0"}},
+      {{"0.03", "0", "0.1", "0", "0", "0", "0.01", "0"}, {".2", "180", "-2.66667", "0", "0", "0", ".33333", "0"}},
+  };
+  const char* keys[] = {"s11_mag", "s11_ang", "s21_mag", "s21_ang", "s12_mag", "s12_ang", "s22_mag", "s22_ang"};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"y2s", "--format", "csv"};
+    args.insert(args.end(), c.y.begin(), c.y.end());
+    const auto r = rfdesk(args);
+    ASSERT_EQ(r.status, 0) << c.y[0] << " " << r.err;
+    const auto got = csv_row(r.out);
+    // As numbers: the stored singles, however many digits the CSV gives them.
+    for (int i = 0; i < 8; ++i)
+      EXPECT_NEAR(std::stod(got.at(keys[i])), std::stod(c.s[i]), 1e-6) << c.y[0] << " " << keys[i];
+  }
 }
 
 }  // namespace
