@@ -31,7 +31,9 @@ std::string spice_name(const Element& e, std::size_t index) {
 
 }  // namespace
 
-void write_spice(std::ostream& out, const Network& net, const SweepSpec& range) {
+void write_spice(std::ostream& out, const Network& net, const SweepSpec& asked) {
+  // ngspice runs a descending .ac to no points at all.
+  const SweepSpec range = asked.ascending();
   out << "* " << safe_text(net.name) << ": the network between its terminations as designed\n";
   out << "* port 1 " << g(net.source_ohm) << " ohm, port 2 " << g(net.load_ohm) << " ohm\n";
   const double fo = std::sqrt(net.band_low_MHz * net.band_high_MHz);
@@ -91,12 +93,19 @@ void write_spice(std::ostream& out, const Network& net, const SweepSpec& range) 
   } else {
     out << ".ac lin " << range.points << ' ' << g(range.f1 * 1e6) << ' ' << g(range.f2 * 1e6) << "\n";
   }
-  // Twelve digits, so the loss reads to well below a microdecibel.
-  out << ".control\nset numdgt=12\nset width=200\nrun\nprint vdb(out) vp(out)\n.endc\n";
+  // ngspice -b runs the analysis for the .print line, and without one it
+  // exits 1 after the control block's results. The control block runs and
+  // prints only at a terminal, where the .print line does nothing; twelve
+  // digits, so the loss reads to well below a microdecibel.
+  out << ".print ac vdb(out) vp(out)\n";
+  out << ".control\nset numdgt=12\nset width=200\nif $?interactive\nrun\nprint vdb(out) vp(out)\nend\n.endc\n";
   out << ".end\n";
 }
 
-void write_network_s2p(std::ostream& out, const Network& net, const SweepSpec& range, double reference_ohm) {
+void write_network_s2p(std::ostream& out, const Network& net, const SweepSpec& asked, double reference_ohm) {
+  // Touchstone's frequencies ascend; readers take a descending file for a
+  // point or two.
+  const SweepSpec range = asked.ascending();
   out << "! " << safe_text(net.name) << "\n";
   out << "! designed for " << g(net.source_ohm) << " ohm at port 1 and " << g(net.load_ohm)
       << " ohm at port 2; referred here to " << g(reference_ohm) << " ohm at both\n";

@@ -13,11 +13,13 @@ namespace rfdesk {
 
 // The network between its terminations, driven so that a matched lossless
 // network puts 1 V across the load (vdb(out) is minus the insertion loss),
-// with an .ac sweep over `range` and a .print of the load voltage.
+// with an .ac sweep over `range` from its lowest frequency up and a .print of
+// the load voltage: `ngspice -b` prints it and exits 0; ngspice at a
+// terminal runs and prints it from the control block.
 void write_spice(std::ostream& out, const Network& net, const SweepSpec& range);
 
-// Touchstone v1, MA form, frequencies in MHz, every port referred to
-// `reference_ohm` (the format has one reference for all ports).
+// Touchstone v1, MA form, frequencies in MHz from the lowest up, every port
+// referred to `reference_ohm` (the format has one reference for all ports).
 void write_network_s2p(std::ostream& out, const Network& net, const SweepSpec& range, double reference_ohm = 50);
 
 // A device file's S-parameters at its frequency in a 50 ohm system, with the

@@ -103,6 +103,8 @@ Response respond(const Network& net, double f_MHz) {
 }
 
 SweepSpec parse_sweep(const std::string& text) {
+  constexpr int kMostPoints = 1000000;
+  constexpr double kHighest_MHz = 1e12;
   SweepSpec s;
   const auto a = text.find(':');
   const auto b = a == std::string::npos ? a : text.find(':', a + 1);
@@ -113,17 +115,33 @@ SweepSpec parse_sweep(const std::string& text) {
     if (used != a) throw std::invalid_argument("");
     s.f2 = std::stod(text.substr(a + 1, b - a - 1), &used);
     if (used != b - a - 1) throw std::invalid_argument("");
-    s.points = std::stoi(text.substr(b + 1), &used);
-    if (used != text.size() - b - 1) throw std::invalid_argument("");
   } catch (const std::exception&) {
     throw std::invalid_argument("sweep wants F1:F2:N, two frequencies in MHz and a count");
   }
-  if (!(s.f1 > 0) || !(s.f2 > 0)) throw std::invalid_argument("sweep frequencies must be above 0 MHz");
-  if (s.points < 1 || s.points > 1000000) throw std::invalid_argument("sweep wants 1 to 1000000 points");
+  try {
+    const long n = std::stol(text.substr(b + 1), &used);
+    if (used != text.size() - b - 1) throw std::invalid_argument("");
+    s.points = n < 2 || n > kMostPoints ? -1 : static_cast<int>(n);
+  } catch (const std::out_of_range&) {
+    s.points = -1;
+  } catch (const std::exception&) {
+    throw std::invalid_argument("sweep wants F1:F2:N, two frequencies in MHz and a whole count of points");
+  }
+  for (double f : {s.f1, s.f2})
+    if (!(f > 0) || !(f <= kHighest_MHz))
+      throw std::invalid_argument("sweep frequencies must be above 0 and at most 1e12 MHz");
+  if (s.points < 0)
+    throw std::invalid_argument("sweep wants 2 to 1000000 points (N is " + text.substr(b + 1) + ")");
+  if (s.f1 == s.f2) throw std::invalid_argument("sweep wants two different frequencies (F1 and F2 are equal)");
+  s = s.ascending();
+  // Adjacent points must stay apart in the files' twelve digits.
+  if ((s.f2 - s.f1) / (s.points - 1) < 1e-10 * s.f2)
+    throw std::invalid_argument("sweep points closer than 1e-10 of F2 cannot be told apart; take fewer points");
   return s;
 }
 
-std::vector<Response> sweep(const Network& net, const SweepSpec& range) {
+std::vector<Response> sweep(const Network& net, const SweepSpec& asked) {
+  const SweepSpec range = asked.ascending();
   std::vector<Response> out;
   out.reserve(range.points);
   for (int i = 0; i < range.points; ++i) {

@@ -73,14 +73,20 @@ struct Response {
 };
 Response respond(const Network& net, double f_MHz);
 
-// F1:F2:N, N points from F1 to F2 inclusive (N = 1 gives F1 alone).
+// N points from f1 to f2 inclusive (N = 1 gives f1 alone, as the analyses
+// at FO use it).
 struct SweepSpec {
   double f1 = 0, f2 = 0;
   int points = 0;
   double at(int i) const { return points <= 1 ? f1 : f1 + (f2 - f1) * i / (points - 1); }
+  // The same points from the lowest frequency up.
+  SweepSpec ascending() const { return f1 <= f2 ? *this : SweepSpec{f2, f1, points}; }
 };
-// Throws std::invalid_argument on a malformed text.
+// The text F1:F2:N, in either order, as an ascending sweep of 2 to 1000000
+// points between two different frequencies above 0 and at most 1e12 MHz.
+// Throws std::invalid_argument, saying why, on any other text.
 SweepSpec parse_sweep(const std::string& text);
+// The response at each point, from the lowest frequency up.
 std::vector<Response> sweep(const Network& net, const SweepSpec& range);
 // The group delay of S21 at f_MHz, by a central difference.
 double group_delay(const Network& net, double f_MHz);

@@ -89,8 +89,22 @@ TEST(Sweep, ParsesItsTextAndRefusesBadOnes) {
   EXPECT_EQ(s.points, 30);
   EXPECT_DOUBLE_EQ(s.at(0), 1);
   EXPECT_DOUBLE_EQ(s.at(29), 30);
-  EXPECT_DOUBLE_EQ(parse_sweep("7:7:1").at(0), 7);
-  for (const char* bad : {"", "1:2", "1:2:", "a:2:3", "1:2:3x", "0:10:5", "1:10:0", "-1:10:5", "1:2:3:4"})
+  // Downwards: the same points from the lowest frequency up.
+  const SweepSpec d = parse_sweep("30:1:30");
+  EXPECT_EQ(d.f1, 1);
+  EXPECT_EQ(d.f2, 30);
+  EXPECT_EQ(d.points, 30);
+  EXPECT_EQ(parse_sweep("1:2:1000000").points, 1000000);
+  EXPECT_EQ(parse_sweep("1000:1000.004:5").at(1), 1000.001);
+  for (const char* bad : {"", "1:2", "1:2:", "a:2:3", "1:2:3x", "0:10:5", "1:10:0", "-1:10:5", "1:2:3:4",
+                          // one point, or all at one frequency, is no sweep
+                          "7:7:1", "5:30:1", "10:10:5",
+                          // frequencies beyond any: infinite, not a number, past 1e12 MHz
+                          "1:inf:5", "nan:2:3", "1:1e300:3",
+                          // counts that are negative, not whole, or past the limit, even past a long
+                          "1:2:-3", "1:2:1e3", "1:2:2.5", "1:2:1000001", "1:2:99999999999999999999",
+                          // points closer than the files' digits can tell apart
+                          "1000:1000.0000001:1000"})
     EXPECT_THROW(parse_sweep(bad), std::invalid_argument) << bad;
 }
 

@@ -69,19 +69,21 @@ TEST(MatchCli, TooLowAQForOneTopologyOfAllIsANoteNotARefusal) {
 
 TEST(MatchCli, AComplexSourceSeesItsConjugateAndTheExportsTerminateAsGiven) {
   const auto dir = testing::scratch("match_cli");
-  const auto r = rfdesk(match({"--source", "25+j10", "--load", "12.5-j30", "--sweep", "14.2:14.2:1", "--spice",
+  const auto r = rfdesk(match({"--source", "25+j10", "--load", "12.5-j30", "--sweep", "14.2:28.4:2", "--spice",
                                (dir / "m.cir").string(), "--s2p", (dir / "m.s2p").string(), "--format", "csv"}));
   ASSERT_EQ(r.status, 0) << r.err;
   // The sweep at FO: every network matched, so no loss and a VSWR of 1.
   std::istringstream in(r.out);
   std::string line;
   std::getline(in, line);
-  int rows = 0;
+  int rows = 0, at_fo = 0;
   for (; std::getline(in, line); ++rows) {
     std::vector<std::string> f;
     std::istringstream l(line);
     for (std::string c; std::getline(l, c, ',');) f.push_back(c);
     ASSERT_GE(f.size(), 10u) << line;
+    if (std::stod(f[1]) != 14.2) continue;
+    ++at_fo;
     EXPECT_EQ(f[2], "0.000000") << line;
     EXPECT_EQ(f[4], "1.000000") << line;
     EXPECT_NEAR(std::stod(f[5]), 25, 1e-3) << line;  // z_in is the source's conjugate
@@ -97,7 +99,8 @@ TEST(MatchCli, AComplexSourceSeesItsConjugateAndTheExportsTerminateAsGiven) {
         << s2p;
     EXPECT_NE(s2p.find("! Touchstone v1 has one real reference"), std::string::npos);
   }
-  EXPECT_EQ(rows, 4);
+  EXPECT_EQ(rows, 8);
+  EXPECT_EQ(at_fo, 4);
   std::filesystem::remove_all(dir);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "external_tools.h"
 #include "run_rfdesk.h"
 
 namespace rfdesk {
@@ -167,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Design{"resistive_8", wideband("10", "20", "50", "12.5", "8"), "2:60:117", {}},
                       Design{"shunt_C_16", wideband("10", "20", "50", "12.5", "16", "shunt-c:100"), "8:25:69", {}},
                       Design{"narrow_12", wideband("3.5", "4", "200", "50", "12"), "3:4.5:151", {}},
+                      // Swept downwards: every file and the sweep list ascend.
+                      Design{"descending_8", wideband("5", "30", "50", "12.5", "8"), "30:5:6", {}},
+                      Design{"descending_attenuators", {"atten", "--db", "10"}, "1000:1:5", {"t", "pi"}},
                       Design{"attenuators_10dB", {"atten", "--db", "10"}, "1:1000:5", {"t", "pi"}},
                       Design{"attenuators_75_to_50", {"atten", "--db", "20", "--zi", "75", "--zo", "50"}, "1:100:3",
                              {"t", "pi"}},
@@ -182,6 +186,102 @@ INSTANTIATE_TEST_SUITE_P(
                              "10:70:61",
                              {"input", "output"}}),
     [](const ::testing::TestParamInfo<Design>& i) { return std::string(i.param.name); });
+
+// Every netlist that any subcommand writes, ideal, lossy, on E-series values
+// and swept either way, runs in `ngspice -b` to exit status 0 with a row for
+// each point, and scikit-rf reads every .s2p with all its points, ascending.
+TEST(Exports, EveryNetlistRunsInBatchModeAndEveryTouchstoneIsReadWhole) {
+  if (!have("ngspice --version")) GTEST_SKIP() << "ngspice is not installed";
+  const bool python = have("/usr/bin/python3 -c 'import skrf, numpy'");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int points;
+    std::size_t files;  // netlists (and as many .s2p)
+  };
+  const std::string tubes = testing::examples();
+  const Case cases[] = {
+      {"wideband_down", {"wideband", "--f1", "5", "--f2", "30", "--rh", "50", "--rl", "12.5", "--order", "8", "--sweep",
+                         "30:5:6"}, 6, 1},
+      {"wideband_lossy_e12",
+       {"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4", "--load", "series-l:120",
+        "--e-series", "E12", "--q-inductor", "100", "--q-capacitor", "400", "--sweep", "20:10:11"}, 11, 1},
+      {"wideband_default_sweep",
+       {"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4", "--load", "shunt-c:150"},
+       301, 1},
+      {"atten_e24_down", {"atten", "--db", "10", "--e-series", "E24", "--sweep", "1000:1:5"}, 5, 2},
+      {"triode_e12_lossy",
+       {"triode", "--tube", tubes + "/3-500Z.TUB", "--mode", "z", "--vdc", "3000", "--vmin", "250", "--po", "800",
+        "--class", "ab2", "--tubes", "1", "--fo", "14.2", "--e-series", "E12", "--q-inductor", "150", "--sweep",
+        "50:3:48"}, 48, 2},
+      {"triode_pi_down",
+       {"triode", "--tube", tubes + "/8877.TUB", "--mode", "y", "--vdc", "3000", "--vmin", "250", "--rl", "2300",
+        "--class", "ab2", "--tubes", "1", "--fo", "21.2", "--input", "pi", "--sweep", "70:10:61"}, 61, 2},
+      {"match_complex_down",
+       {"match", "--fo", "14.2", "--source", "25+j10", "--load", "12.5-j30", "--q-capacitor", "300", "--sweep",
+        "20:10:5"}, 5, 4},
+      {"match_band_e12",
+       {"match", "--fo", "14.14", "--source", "50", "--load", "12.5+j15", "--band", "10:20", "--e-series", "E12",
+        "--sweep", "25:5:9"}, 9, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = testing::scratch(std::string("exports_") + c.name);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--spice", (dir / "n.cir").string(), "--s2p", (dir / "n.s2p").string()});
+    const auto r = rfdesk(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> netlists, touchstones;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      (e.path().extension() == ".cir" ? netlists : touchstones).push_back(e.path().string());
+    EXPECT_EQ(netlists.size(), c.files);
+    EXPECT_EQ(touchstones.size(), c.files);
+    for (const std::string& cir : netlists) {
+      int status = -1;
+      std::istringstream in(run_command("ngspice -b '" + cir + "' 2>/dev/null", &status));
+      EXPECT_EQ(status, 0) << cir;
+      std::vector<double> f;
+      for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        int index;
+        double hz;
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && l >> index >> hz) f.push_back(hz);
+      }
+      EXPECT_EQ(f.size(), static_cast<std::size_t>(c.points)) << cir;
+      EXPECT_TRUE(std::is_sorted(f.begin(), f.end())) << cir;
+    }
+    if (python) {
+      std::ofstream(dir / "read.py") << R"(
+import sys, warnings
+warnings.filterwarnings('ignore')
+import numpy as np, skrf
+for name in sys.argv[1:]:
+    n = skrf.Network(name)
+    print(len(n.f), int(bool(np.all(np.diff(n.f) > 0))))
+)";
+      std::string command = "/usr/bin/python3 '" + (dir / "read.py").string() + "'";
+      for (const std::string& s2p : touchstones) command += " '" + s2p + "'";
+      const auto read = testing::number_lines(run_command(command + " 2>/dev/null"));
+      ASSERT_EQ(read.size(), touchstones.size());
+      for (std::size_t i = 0; i < read.size(); ++i) {
+        ASSERT_EQ(read[i].size(), 2u);
+        EXPECT_EQ(read[i][0], c.points) << touchstones[i];
+        EXPECT_EQ(read[i][1], 1) << touchstones[i] << " does not ascend";
+      }
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+TEST(Exports, ASweepOfOnePointOrOneFrequencyIsBadUsage) {
+  for (const char* sweep : {"5:30:1", "10:10:5", "5:30:0"}) {
+    const auto r = rfdesk({"wideband", "--f1", "5", "--f2", "30", "--rh", "50", "--rl", "12.5", "--order", "8",
+                           "--sweep", sweep});
+    EXPECT_EQ(r.status, 2) << sweep;
+    EXPECT_NE(r.err.find("--sweep: sweep wants"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << sweep;
+  }
+}
 
 // Over the band, the sweep's greatest and least loss and greatest VSWR are the
 // result screen's MAX/MIN figures within their printed digits: the loss is
