@@ -40,7 +40,8 @@ double nearest_standard(double v, const std::vector<double>& series) {
 
 Network rounded_network(const Network& net, const std::vector<double>& series) {
   Network r = net;
-  for (Element& e : r.elements) e.value = nearest_standard(e.value, series);
+  for (Element& e : r.elements)
+    if (!e.given) e.value = nearest_standard(e.value, series);
   return r;
 }
 

@@ -16,7 +16,8 @@ const std::vector<double>& e_series_values(const std::string& name);
 // and 1.1 to 1.2), in v's own decade or the next. v must be above 0.
 double nearest_standard(double v, const std::vector<double>& series);
 
-// Every element of the network rounded to the series.
+// Every bought element of the network rounded to the series; the given
+// ones (the device's and the load's own) as they are.
 Network rounded_network(const Network& net, const std::vector<double>& series);
 
 }  // namespace rfdesk

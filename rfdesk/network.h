@@ -23,6 +23,10 @@ struct Element {
   Kind kind = Kind::R;
   double value = 0;  // ohm, henry or farad
   double loss_ohm = 0;  // series resistance of a real part (X/Q at FO); 0 for an ideal one
+  // Part of the device or the load, not a part to buy: a tube's own
+  // capacitance, or the load's reactance that ends a ladder. Rounding to a
+  // series of standard values leaves it as it is.
+  bool given = false;
 };
 
 struct Network {

@@ -22,10 +22,13 @@ std::string run_error_text(int number) {
 }
 
 void add_network_options(CLI::App& app, NetworkOptions& o) {
-  app.add_option("--sweep", o.sweep, "response from F1 to F2 MHz in N points, as F1:F2:N");
+  app.add_option("--sweep", o.sweep,
+                 "response from F1 to F2 MHz in N points, as F1:F2:N: either order (listed and written ascending), "
+                 "N from 2 to 1000000");
   app.add_option("--spice", o.spice, "write a SPICE netlist (ngspice -b runs it as it is)");
   app.add_option("--s2p", o.s2p, "write the network's S-parameters (Touchstone, 50 ohm)");
-  app.add_option("--e-series", o.e_series, "round every component to E12, E24 or E96 and analyse that network")
+  app.add_option("--e-series", o.e_series, "round every bought component to E12, E24 or E96 and analyse that network (a tube's own "
+                 "capacitance and a reactive load's own part keep their values)")
       ->check(CLI::IsMember({"E12", "E24", "E96", "e12", "e24", "e96"}));
   app.add_option("--plot", o.plot,
                  "plot loss and VSWR: FILE.png, FILE.svg, or - for the terminal; smith:FILE.png, smith:FILE.svg or "

@@ -160,6 +160,7 @@ std::vector<DesignedNetwork> triode_networks(const triode::Design& d) {
     }
   }
   ie.push_back({"CKG", Connection::Shunt, Component::C, d.CKGT.dvalue() * 1e-12});
+  ie.back().given = true;  // the tube's own
   add_rfc(ie, "RFC", d.RFCV.dvalue(), d.XRFC.dvalue());
   in.default_sweep = {FO / 2, FO * 2, 151};
 
@@ -171,6 +172,7 @@ std::vector<DesignedNetwork> triode_networks(const triode::Design& d) {
   out.net.load_ohm = d.RLOAD.dvalue();
   auto& oe = out.net.elements;
   oe.push_back({"CPG", Connection::Shunt, Component::C, d.CPGT.dvalue() * 1e-12});
+  oe.back().given = true;  // the tube's own
   add_rfc(oe, "RFC", d.RFCO.dvalue(), d.XRFCO.dvalue());
   if (rf::Num(d.XC1) > 0) oe.push_back({"C1", Connection::Shunt, Component::C, std::fabs(d.C1O.dvalue()) * 1e-12});
   if (rf::Num(d.XC1) < 0) oe.push_back({"C1", Connection::Shunt, Component::L, std::fabs(d.C1O.dvalue()) * 1e-6});
