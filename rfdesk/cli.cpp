@@ -125,8 +125,9 @@ int help_command(int argc, const char* const* argv, int word, std::ostream& out,
   }
   std::vector<const char*> args(argv, argv + word);
   if (topics.size() > 1) {
-    err << "rfdesk help: one subcommand at most, not " << topics.size() << "\n"
-        << "Run 'rfdesk help' for more information.\n";
+    err << "rfdesk help: one subcommand at most, not:";
+    for (const char* t : topics) err << ' ' << safe_text(t);
+    err << "\nRun 'rfdesk help' for more information.\n";
     return 2;
   }
   if (!topics.empty() && std::string_view(topics[0]) != "help") {
