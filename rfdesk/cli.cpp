@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -142,10 +143,51 @@ int help_command(int argc, const char* const* argv, int word, std::ostream& out,
   return rfdesk_main(static_cast<int>(args.size()), args.data(), out, err);
 }
 
+// The name `word` was likely meant to be: the nearest of `names` by edits
+// (a letter added, dropped, changed or two swapped), when it is near enough
+// to be a slip of the keyboard. Empty when none is.
+std::string meant(std::string_view word, const std::vector<std::string>& names) {
+  const std::size_t n = word.size();
+  const std::size_t most = n >= 5 ? 2 : 1;
+  std::string best;
+  std::size_t best_d = most + 1;
+  for (const std::string& name : names) {
+    const std::size_t m = name.size();
+    if ((m > n ? m - n : n - m) > most) continue;
+    std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
+    for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= n; ++i)
+      for (std::size_t j = 1; j <= m; ++j) {
+        d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (word[i - 1] != name[j - 1])});
+        if (i > 1 && j > 1 && word[i - 1] == name[j - 2] && word[i - 2] == name[j - 1])
+          d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    if (d[n][m] < best_d) best_d = d[n][m], best = name;
+  }
+  return best;
+}
+
+// A hint for the first unknown word: the subcommand or the option it was
+// likely meant to be.
+std::string hint_for(const CLI::App& app, const std::string& unknown, bool subcommand) {
+  std::vector<std::string> names;
+  if (subcommand) {
+    for (const Subcommand& s : kSubcommands) names.emplace_back(s.name);
+    return meant(unknown, names);
+  }
+  if (!unknown.starts_with("--")) return "";
+  const CLI::App* where = app.get_subcommands().empty() ? &app : app.get_subcommands().back();
+  for (const CLI::Option* opt : where->get_options())
+    for (const std::string& l : opt->get_lnames()) names.push_back("--" + l);
+  return meant(std::string_view(unknown).substr(0, unknown.find('=')), names);
+}
+
 // Bad usage as CLI11 found it. An unknown word or option is named before
 // whatever else is wrong: it is the likelier mistake (a misspelt option also
 // leaves the option meant missing).
-int usage_error(const CLI::App& app, const CLI::ParseError& e, int word, int which, std::ostream& out,
+// `word` is the subcommand's place on the command line (nullptr: none).
+int usage_error(const CLI::App& app, const CLI::ParseError& e, const char* word, int which, std::ostream& out,
                 std::ostream& err) {
   std::string who = "rfdesk";
   for (const CLI::App* sub : app.get_subcommands()) who += " " + sub->get_name();
@@ -157,8 +199,12 @@ int usage_error(const CLI::App& app, const CLI::ParseError& e, int word, int whi
   }
   std::istringstream lines(message);
   for (std::string line; std::getline(lines, line);) err << who << ": " << safe_text(line) << '\n';
-  if (!extra.empty() && app.get_subcommands().empty() && which < 0 && word >= 0)
-    err << "The subcommands are " << subcommand_names() << ".\n";
+  const bool unknown_subcommand = !extra.empty() && app.get_subcommands().empty() && which < 0 && word != nullptr;
+  if (unknown_subcommand) err << "The subcommands are " << subcommand_names() << ".\n";
+  if (!extra.empty()) {
+    const std::string hint = hint_for(app, extra.front(), unknown_subcommand && extra.front() == word);
+    if (!hint.empty()) err << "Did you mean " << hint << "?\n";
+  }
   err << "Run '" << who << " --help' for more information.\n";
   return after_usage(e.get_exit_code(), out, err);
 }
@@ -240,7 +286,7 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e, out, err), after_usage(0, out, err);
   } catch (const CLI::ParseError& e) {
-    return usage_error(app, e, word, which, out, err);
+    return usage_error(app, e, word >= 0 ? argv[word] : nullptr, which, out, err);
   }
   if (app.get_subcommands().empty()) {
     // CLI11 swallows a subcommand's name after "--": what follows it is named.

@@ -107,6 +107,31 @@ TEST(BadUsage, WordsAreNamedAsTypedAndSubcommandsListed) {
   }
 }
 
+TEST(BadUsage, ASlipIsMetWithTheNameMeant) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string hint;  // empty: none is offered
+  };
+  const Case cases[] = {
+      {{"atenn"}, "Did you mean atten?"},
+      {{"mach", "--fo", "10"}, "Did you mean match?"},
+      {{"triode", "--plate-lod", "2300"}, "Did you mean --plate-load?"},
+      {{"wideband", "--f1", "10", "--ordr=4"}, "Did you mean --order?"},
+      {{"atten", "--dbb", "10"}, "Did you mean --db?"},
+      {{"atten", "--zzzzzz"}, ""},
+      {{"frobnicate"}, ""},
+  };
+  for (const Case& c : cases) {
+    const auto r = rfdesk(c.args);
+    EXPECT_EQ(r.status, 2) << joined(c.args);
+    if (c.hint.empty()) {
+      EXPECT_EQ(r.err.find("Did you mean"), std::string::npos) << joined(c.args) << r.err;
+    } else {
+      EXPECT_NE(r.err.find(c.hint), std::string::npos) << joined(c.args) << r.err;
+    }
+  }
+}
+
 TEST(Help, HelpSubcommandIsTheHelpOption) {
   for (const char* sub : kSubcommands) {
     const auto help = rfdesk({"help", sub});
