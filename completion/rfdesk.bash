@@ -22,17 +22,16 @@ _rfdesk_learn() {
   else
     help=$("$cmd" "$sub" --help 2>/dev/null)
   fi
-  local options=() pairs=() files=
+  local options=() pairs=() files= names name
   while IFS= read -r line; do
-    [[ $line =~ ^\ +((-[a-zA-Z]),)?(--[a-zA-Z0-9-]+)(\ +[A-Z]+:\{([^}]*)\})? ]] || continue
-    opt=${BASH_REMATCH[3]}
-    [[ -n ${BASH_REMATCH[2]} ]] && options+=("${BASH_REMATCH[2]}")
-    options+=("$opt")
-    choices=${BASH_REMATCH[5]}
-    if [[ -n $choices ]]; then
-      pairs+=("$opt=${choices//,/ }")
-      [[ -n ${BASH_REMATCH[2]} ]] && pairs+=("${BASH_REMATCH[2]}=${choices//,/ }")
-    fi
+    # An option may have several names: "  -o,--output TEXT", "  --rl,--plate-load TEXT".
+    [[ $line =~ ^\ +(-[a-zA-Z0-9-]+(,-[a-zA-Z0-9-]+)*)(\ +[A-Z]+:\{([^}]*)\})? ]] || continue
+    names=${BASH_REMATCH[1]//,/ }
+    choices=${BASH_REMATCH[4]}
+    for name in $names; do
+      options+=("$name")
+      [[ -n $choices ]] && pairs+=("$name=${choices//,/ }")
+    done
   done < <(_rfdesk_help_section "$help" Options)
   # A positional named file takes a file name.
   _rfdesk_help_section "$help" Positionals | grep -q '^ *file ' && files=1
@@ -89,6 +88,12 @@ _rfdesk() {
     return 0
   fi
   [[ " $_rfdesk_cache___subcommands " == *" $sub "* ]] || return 0
+  if [[ $sub == help ]]; then
+    # "rfdesk help SUBCOMMAND": one subcommand's name.
+    [[ $prev == help ]] &&
+      mapfile -t COMPREPLY < <(compgen -W "${_rfdesk_cache___subcommands/help/}" -- "$cur")
+    return 0
+  fi
   _rfdesk_learn "$cmd" "$sub"
   local key=${sub//[^a-zA-Z0-9]/_} values
   case $prev in

@@ -46,6 +46,7 @@ void atten_options(CLI::App& app, AttenOptions& o) {
   pout->needs(pin);
   power->excludes(pin);
   add_network_options(app, o.net);
+  app.footer("Without --sweep, --spice, --s2p and --plot span 1 to 1000 MHz in 4 points.");
 }
 
 Report run_atten(const AttenOptions& o) {

@@ -135,9 +135,9 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
   // all: only a file or a pipe holds rows.
   struct stat st {};
   if (::stat(o.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
-    throw DesignError(75, run_error_text(75) + " (" + shown + "): not a regular file or a pipe");
+    throw FileError(run_error_text(75) + " (" + shown + "): not a regular file or a pipe");
   std::ifstream in(o.file, std::ios::binary);
-  if (!in) throw DesignError(53, run_error_text(53) + " (" + shown + ")");
+  if (!in) raise_read_error(53, o.file);
   CsvReader csv(in);
   std::vector<std::string> header, fields;
   try {

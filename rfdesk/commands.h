@@ -40,6 +40,12 @@ void refuse_non_finite(const CLI::App& app);
 // "error 11: Division by Zero", the text as the program's error panel gives it.
 std::string run_error_text(int number);
 
+// A numbered error met reading `path`: a FileError (exit status 3) when the
+// file cannot be read at all (missing, no access, no regular file), else a
+// DesignError (a file cut short or not of its format). The text as
+// run_error_text gives it, with the path.
+[[noreturn]] void raise_read_error(int number, const std::string& path);
+
 // The checks and exports every designed network takes.
 struct NetworkOptions {
   std::string sweep;     // F1:F2:N

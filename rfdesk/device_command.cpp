@@ -49,7 +49,7 @@ TwoPortData device_data(const std::string& path, std::string& name) {
     try {
       rec = devfile::read_device_file(path);
     } catch (const rf::RunError& err) {
-      throw DesignError(err.number(), run_error_text(err.number()) + " (" + path + ")");
+      raise_read_error(err.number(), path);
     }
     namespace item = devfile::item;
     name = rec.text[item::part_number];

@@ -47,7 +47,7 @@ Report run_touchstone(const TouchstoneOptions& o, std::ostream& out) {
   try {
     rec = devfile::read_device_file(o.file);
   } catch (const rf::RunError& err) {
-    throw DesignError(err.number(), run_error_text(err.number()) + " (" + o.file + ")");
+    raise_read_error(err.number(), o.file);
   }
   std::ostringstream s2p;
   write_device_s2p(s2p, rec, o.file);

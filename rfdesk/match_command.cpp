@@ -55,6 +55,8 @@ void match_options(CLI::App& app, MatchOptions& o) {
       ->check(CLI::IsMember({4, 8, 12, 16}));
   app.add_option("--power", o.power, "power to the load, W: each part's RF voltage, current and dissipation");
   add_network_options(app, o.net);
+  app.footer("Without --sweep, --spice, --s2p and --plot span FO/2 to 2 FO in 301 points for the L, PI and T\n"
+             "networks and F1/2 to 2 F2 in 301 points for a --band ladder.");
 }
 
 Report run_match(const MatchOptions& o) {

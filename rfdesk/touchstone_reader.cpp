@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "output.h"
+
 namespace rfdesk {
 
 namespace {
@@ -351,7 +353,7 @@ TwoPortData read_touchstone_text(const std::string& text, int ports_hint) {
 
 TwoPortData read_touchstone_file(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
-  if (!f) throw std::runtime_error("cannot read " + path);
+  if (!f) throw FileError("cannot read " + safe_text(path));
   std::ostringstream s;
   s << f.rdbuf();
   int hint = 0;

@@ -22,7 +22,8 @@ class TouchstoneError : public std::runtime_error {
 
 // `ports_hint` is the port count a v1 file's name gives (.s1p, .s2p), 0 when unknown.
 TwoPortData read_touchstone_text(const std::string& text, int ports_hint = 0);
-// Throws TouchstoneError for a malformed file, std::runtime_error when it cannot be read.
+// Throws TouchstoneError for a malformed file, FileError
+// (output.h) when it cannot be read.
 TwoPortData read_touchstone_file(const std::string& path);
 
 }  // namespace rfdesk

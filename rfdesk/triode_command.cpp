@@ -171,7 +171,7 @@ void triode_options(CLI::App& app, TriodeOptions& o) {
   app.add_option("--vmin", o.vmin, "minimum plate voltage, V (modes z, y, ww)");
   app.add_option("--po", o.po, "power output, W (mode z)");
   app.add_option("--ib", o.ib, "DC plate current, A (modes ww, w)");
-  app.add_option("--rl", o.rl, "plate load, ohm (modes y, ww, w)");
+  app.add_option("--rl,--plate-load", o.rl, "plate load resistance RL, ohm (modes y, ww, w)");
   app.add_option("--class", o.cls, "class of operation: c, b, ab1, ab2 or user")
       ->required()
       ->check(CLI::IsMember({"c", "b", "ab1", "ab2", "user", "C", "B", "AB1", "AB2", "USER"}));
@@ -185,11 +185,13 @@ void triode_options(CLI::App& app, TriodeOptions& o) {
   app.add_option("--qlo", o.qlo, "item 5: output loaded Q (0: 12)");
   app.add_option("--rx", o.rx, "item 6: intermediate resistance, ohm (0: sqrt(RL RLOAD))");
   app.add_option("--rfc-out", o.rfc_out, "item 7: plate RFC, negative uH or positive pF");
-  app.add_option("--rload", o.rload, "item 8: load resistance, ohm (0: 50)");
+  app.add_option("--rload,--load-resistance", o.rload, "item 8: the output network's load resistance, ohm (0: 50)");
   app.add_option("--input", o.input, "input network shown: t (default) or pi")->check(CLI::IsMember({"t", "pi"}));
   app.add_option("--dynamic-po", o.dynamic_po, "dynamic re-analysis at this power, W");
   app.add_option("--dynamic-fo", o.dynamic_fo, "and this frequency, MHz (default: the design's)");
   add_network_options(app, o.net);
+  app.footer("Without --sweep, --spice, --s2p and --plot span FO/2 to 2 FO in 151 points for the input network\n"
+             "and FO/2 to 4 FO in 351 points for the output network.");
 }
 
 Report run_triode(const TriodeOptions& o) {
@@ -216,7 +218,7 @@ Report run_triode(const TriodeOptions& o) {
   try {
     tube = triode::read_tube_file(o.tube);
   } catch (const rf::RunError& e) {
-    throw DesignError(e.number(), run_error_text(e.number()) + " (" + o.tube + ")");
+    raise_read_error(e.number(), o.tube);
   }
 
   triode::Design d;

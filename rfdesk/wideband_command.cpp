@@ -82,8 +82,8 @@ Network wideband_ladder(const wideband::WholeDesign& w, double f1, double f2) {
 void wideband_options(CLI::App& app, WidebandOptions& o) {
   app.add_option("--f1", o.f1, "band edge F1, MHz")->required();
   app.add_option("--f2", o.f2, "band edge F2, MHz")->required();
-  app.add_option("--rh", o.rh, "high-impedance port RH, ohm")->required();
-  app.add_option("--rl", o.rl, "low-impedance port RL, ohm")->required();
+  app.add_option("--rh,--high-port", o.rh, "the high-impedance port's resistance RH, ohm")->required();
+  app.add_option("--rl,--low-port", o.rl, "the low-impedance port's resistance RL, ohm")->required();
   app.add_option("--order", o.order, "network order: 4, 8, 12 or 16 (other values round as typed)")->required();
   app.add_option("--load", o.load, "reactive load: series-l:NH, series-c:PF, shunt-l:NH or shunt-c:PF");
   app.add_option("--terminating", o.terminating, "resistive load's terminating type: series (default) or parallel")
@@ -92,6 +92,7 @@ void wideband_options(CLI::App& app, WidebandOptions& o) {
                  "resistive load's table form: cp-first (default, as on a first pass) or lp-first (after an L pass)")
       ->check(CLI::IsMember({"cp-first", "lp-first"}));
   add_network_options(app, o.net);
+  app.footer("Without --sweep, --spice, --s2p and --plot span F1/2 to 2 F2 in 301 points.");
 }
 
 Report run_wideband(const WidebandOptions& o) {

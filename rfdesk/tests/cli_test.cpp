@@ -36,7 +36,8 @@ TEST(ExitStatus, ZeroOneOrTwo) {
       {{"atten", "--db", "10", "--zi", "50", "--zo", "75"}, 1, "error 5"},
       {{"atten", "--pin", "0", "--pout", "1"}, 1, "error 5"},
       {{"y2s", "0", "0", "0.02", "0", "0.02", "0", "0", "0"}, 1, "error 11: Division by Zero"},  // |delta| = 0
-      {{"touchstone", "/nonexistent/X.DAT"}, 1, "error 76"},
+      // A file that cannot be read: its own status, the same text.
+      {{"touchstone", "/nonexistent/X.DAT"}, 3, "error 76"},
       // Bad usage.
       {{}, 2, "a subcommand is required"},
       // An unknown word or option is named, not taken for a missing subcommand.
@@ -150,7 +151,7 @@ TEST(Batch, OneResultRowPerInputRowAndErrorsInTheirColumn) {
   EXPECT_EQ(p.status, 0) << p.err << p.out;
   EXPECT_EQ(csv_row(p.out).at("source_q"), ".993");
   EXPECT_EQ(rfdesk({"batch", plain}).status, 2);
-  EXPECT_EQ(rfdesk({"batch", (dir / "missing.csv").string()}).status, 1);
+  EXPECT_EQ(rfdesk({"batch", (dir / "missing.csv").string()}).status, 3);
   std::filesystem::remove_all(dir);
 }
 

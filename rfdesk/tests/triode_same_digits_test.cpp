@@ -269,7 +269,7 @@ TEST(TriodeCommand, RefusalsAsTheProgramGivesThem) {
   EXPECT_EQ(rfdesk({"triode", "--tube", "/nonexistent/X.TUB", "--mode", "z", "--vdc", "3000", "--vmin", "250", "--po",
                     "800", "--class", "b", "--tubes", "1", "--fo", "14"})
                 .status,
-            1);
+            3);
 }
 
 }  // namespace

@@ -19,7 +19,10 @@ mkdir -p "$work/files/sub"
 # the words that must be offered, then after a "!" those that must not.
 # "=" alone expects nothing at all.
 cases=(
-  "rfdesk |wideband atten triode y2s touchstone batch --help --version"
+  "rfdesk |wideband atten triode y2s touchstone match convert cascade device batch help --help --version"
+  "rfdesk help |wideband atten triode match device batch ! help --help"
+  "rfdesk help at|atten"
+  "rfdesk help atten |="
   "rfdesk w|wideband"
   "rfdesk --v|--version"
   "rfdesk wideband --f|--f1 --f2 --form --format ! --rh --db"
@@ -35,6 +38,11 @@ cases=(
   "rfdesk triode --class a|ab1 ab2 ! AB1"
   "rfdesk triode --mode |z y ww w"
   "rfdesk triode --input |t pi"
+  "rfdesk triode --p|--plate-load --po"
+  "rfdesk triode --load-|--load-resistance"
+  "rfdesk triode --plate-load |="
+  "rfdesk wideband --h|--high-port --help"
+  "rfdesk wideband --lo|--low-port --load"
   "rfdesk triode --tube 88|8877.TUB"
   "rfdesk triode --tube examples --d|--dynamic-po --dynamic-fo"
   "rfdesk touchstone J|J310.DAT"
