@@ -280,9 +280,9 @@ TEST_F(Reliability, BatchRowsAreBoundedAndFilesChecked) {
     EXPECT_NE((r.err + r.out).find(c.shown), std::string::npos) << c.what << ": " << r.err << r.out.substr(0, 300);
   }
   const auto zero = rfdesk({"batch", "--command", "atten", "/dev/zero"});
-  EXPECT_EQ(zero.status, 1);
+  EXPECT_EQ(zero.status, 3);
   EXPECT_NE(zero.err.find("not a regular file or a pipe"), std::string::npos) << zero.err;
-  EXPECT_EQ(rfdesk({"batch", "--command", "atten", dir_.string()}).status, 1);
+  EXPECT_EQ(rfdesk({"batch", "--command", "atten", dir_.string()}).status, 3);
 }
 
 TEST_F(Reliability, TubeFileWithTrailingTextPastTheBound) {
