@@ -58,6 +58,7 @@ double seconds_since(Clock::time_point t) { return std::chrono::duration<double>
 
 // The designs alone: options set directly, run_wideband row after row.
 double core_rate(long rows, bool with_flatten) {
+  rfdesk::FlatRow flat;
   std::vector<rfdesk::WidebandOptions> opts(kPeriod);
   for (long i = 0; i < kPeriod; ++i) {
     const Row r = row(i);
@@ -70,7 +71,10 @@ double core_rate(long rows, bool with_flatten) {
     try {
       const rfdesk::Report rep = rfdesk::run_wideband(opts[static_cast<std::size_t>(i % kPeriod)]);
       sink += rep.parts.size();
-      if (with_flatten) sink += rfdesk::flatten(rep).values.size();
+      if (with_flatten) {
+        rfdesk::flatten(rep, flat);
+        sink += flat.values.size();
+      }
     } catch (const rfdesk::DesignError&) {
       ++sink;
     }
@@ -201,9 +205,10 @@ int main(int argc, char** argv) {
 
   const double core = std::max(core_rate(rows, false), core_rate(rows, false));
   const double core_flat = core_rate(rows, true);
-  std::printf("in process, design_whole only:       %9.0f rows/s\n", design_rate(rows));
-  std::printf("in process, run_wideband only:       %9.0f rows/s\n", core);
-  std::printf("in process, run_wideband + flatten:  %9.0f rows/s\n", core_flat);
+  const double physics = design_rate(rows);
+  std::printf("in process, design_whole only (the design):     %9.0f rows/s\n", physics);
+  std::printf("in process, run_wideband (design and report):  %9.0f rows/s\n", core);
+  std::printf("in process, run_wideband and flatten:          %9.0f rows/s\n", core_flat);
 
   std::vector<std::string> bin_true{"/bin/true"};
   Process t = best_of(50, bin_true, "");

@@ -452,7 +452,7 @@ class RowWriter {
     slots_.assign(layout_.results.size(), nullptr);
     other_.clear();
     if (o.ok) {
-      flat_ = flatten(o.report);
+      flatten(o.report, flat_);
       std::vector<int>& map = map_for(flat_.columns);
       for (std::size_t k = 0; k < flat_.columns.size(); ++k) {
         if (map[k] >= 0) {
@@ -618,7 +618,12 @@ void design_chunk(Designer& d, Chunk& c, std::size_t columns) {
 
 void write_chunk(RowWriter& w, Chunk& c, std::size_t columns) {
   c.out.clear();
-  for (std::size_t r = 0; r < c.rows; ++r) w.write(c.out, c.first_row + r, &c.fields[r * columns], c.outcomes[r]);
+  for (std::size_t r = 0; r < c.rows; ++r) {
+    w.write(c.out, c.first_row + r, &c.fields[r * columns], c.outcomes[r]);
+    // Freed by the thread that made it: a free from another thread's heap
+    // takes that heap's lock.
+    c.outcomes[r].report.parts.clear();
+  }
 }
 
 void put(std::ostream& out, const Chunk& c) {
