@@ -223,6 +223,9 @@ bool looks_like_option(std::string_view v) {
 bool non_finite(std::string_view v) {
   char buf[64];
   if (v.size() >= sizeof buf) return true;
+  // Plain digits and signs are finite: only a letter makes nan, inf or 1e999.
+  if (std::none_of(v.begin(), v.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); }))
+    return false;
   std::memcpy(buf, v.data(), v.size());
   buf[v.size()] = '\0';
   char* end = nullptr;
@@ -408,6 +411,20 @@ void put_csv(std::string& out, std::string_view s) {
   }
 }
 
+// A field already made safe: quoted when it needs to be, nothing escaped.
+void put_quoted(std::string& out, std::string_view s) {
+  if (s.find_first_of(",\"") == std::string_view::npos) {
+    out.append(s);
+    return;
+  }
+  out += '"';
+  for (const char ch : s) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  out += '"';
+}
+
 void put_json_string(std::string& out, std::string_view s) {
   out += '"';
   const bool simple = std::all_of(s.begin(), s.end(), [](char ch) {
@@ -460,9 +477,9 @@ class RowWriter {
         } else {
           // A figure the columns have no place for: kept as NAME=VALUE.
           if (!other_.empty()) other_ += ';';
-          other_ += flat_.columns[k];
+          other_ += safe_text(flat_.columns[k]);
           other_ += '=';
-          for (const char ch : flat_.values[k]) {
+          for (const char ch : safe_text(flat_.values[k])) {
             if (ch == ';') {
               other_ += "\\x3B";
             } else {
@@ -477,7 +494,7 @@ class RowWriter {
       if (v) put_csv(out, *v);
     }
     out += ',';
-    put_csv(out, other_);
+    put_quoted(out, other_);  // made safe above
     out += ',';
     put_csv(out, o.error);
     out += '\n';
@@ -649,10 +666,11 @@ void batch_options(CLI::App& app, BatchOptions& o) {
       "A cell left empty is an option not given. A value in a column that no option of the row's\n"
       "subcommand knows is an error for that row.\n"
       "CSV: the input columns as read, then the result columns, then other_results and error. The\n"
-      "result columns are those of the first 1024 rows' results (flatten order: items, then\n"
+      "result columns are those of the first 1024 rows' results (the items, then each list as\n"
       "<list>.<row>.<column>), in order of first appearance; a result column named like an input\n"
       "column gets _out. A later row's figure that has no column (a longer list, another\n"
-      "subcommand) is not dropped: other_results holds such figures as NAME=VALUE;NAME=VALUE.\n"
+      "subcommand) is not dropped: other_results holds such figures as NAME=VALUE;NAME=VALUE\n"
+      "(a ; in a value written as \\x3B).\n"
       "CSV output starts once those rows are designed (or the input ends).\n"
       "JSON Lines: one object per row, written as soon as the row is done:\n"
       "{\"row\":N,\"input\":{COLUMN:TEXT,...},\"result\":{...the subcommand's JSON...}} or, for a\n"
