@@ -643,6 +643,21 @@ void write_chunk(RowWriter& w, Chunk& c, std::size_t columns) {
   }
 }
 
+// Designed and written row by row, each report while it is in the cache.
+void process_chunk(Designer& d, RowWriter& w, Chunk& c, std::size_t columns) {
+  if (c.outcomes.empty()) c.outcomes.resize(1);
+  Outcome& o = c.outcomes[0];
+  c.out.clear();
+  c.failed = false;
+  for (std::size_t r = 0; r < c.rows; ++r) {
+    const std::string* fields = &c.fields[r * columns];
+    d.design(fields, c.beyond[r] != 0, o);
+    c.failed |= !o.ok;
+    w.write(c.out, c.first_row + r, fields, o);
+    o.report.parts.clear();
+  }
+}
+
 void put(std::ostream& out, const Chunk& c) {
   out.write(c.out.data(), static_cast<std::streamsize>(c.out.size()));
   if (c.flush) out.flush();
@@ -792,8 +807,7 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
     Chunk c;
     std::string pending;
     while (reader.fill(c, kBatchChunkRows)) {
-      design_chunk(designer, c, columns);
-      write_chunk(writer, c, columns);
+      process_chunk(designer, writer, c, columns);
       failed |= c.failed;
       pending += c.out;
       if (pending.size() >= (1u << 20) || c.flush) {
@@ -834,8 +848,7 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
             k = work.front();
             work.pop_front();
           }
-          design_chunk(d, chunks[k], columns);
-          write_chunk(w, chunks[k], columns);
+          process_chunk(d, w, chunks[k], columns);
           {
             std::lock_guard<std::mutex> lock(m);
             ready[k] = 1;
