@@ -215,8 +215,9 @@ int main(int argc, char** argv) {
   std::printf("/bin/true:                            %9.3f ms\n", t.seconds * 1e3);
 
   double one = 0;
-  std::printf("\n%-6s %10s %12s %10s %12s %12s %12s\n", "jobs", "seconds", "rows/s", "max RSS", "vs core", "vs N x 1 job",
-              "vs /bin/true");
+  std::printf("\nvs core: against run_wideband in process; vs design: against design_whole in process\n");
+  std::printf("%-6s %10s %12s %10s %9s %9s %13s %12s\n", "jobs", "seconds", "rows/s", "max RSS", "vs core", "vs design",
+              "vs N x 1 job", "vs /bin/true");
   for (const int jobs : {1, 2, 4, 8}) {
     const Process p = best_of(3, {binary, "batch", "--jobs", std::to_string(jobs), file}, "");
     if (p.status != 0 && p.status != 1) {
@@ -225,20 +226,23 @@ int main(int argc, char** argv) {
     }
     const double rate = static_cast<double>(rows) / p.seconds;
     if (jobs == 1) one = rate;
-    std::printf("%-6d %10.3f %12.0f %7ld KB %12.2f %12.2f %11.0fx\n", jobs, p.seconds, rate, p.max_rss_kb, rate / core,
-                rate / (jobs * one), p.seconds / t.seconds);
+    std::printf("%-6d %10.3f %12.0f %7ld KB %9.2f %9.2f %13.2f %11.0fx\n", jobs, p.seconds, rate, p.max_rss_kb,
+                rate / core, rate / physics, rate / (jobs * one), p.seconds / t.seconds);
   }
   const Process json = best_of(3, {binary, "batch", "--format", "json", file}, "");
-  std::printf("%-6s %10.3f %12.0f %7ld KB %12.2f\n", "json/1", json.seconds, static_cast<double>(rows) / json.seconds,
-              json.max_rss_kb, static_cast<double>(rows) / json.seconds / core);
+  std::printf("%-6s %10.3f %12.0f %7ld KB %9.2f %9.2f\n", "json/1", json.seconds,
+              static_cast<double>(rows) / json.seconds, json.max_rss_kb, static_cast<double>(rows) / json.seconds / core,
+              static_cast<double>(rows) / json.seconds / physics);
   std::filesystem::remove(file);
 
   if (!skip_big) {
     std::printf("\n%ld rows through a pipe (standard input), memory:\n", big_rows);
     for (const int jobs : {1, 8}) {
       const Process p = run({binary, "batch", "--jobs", std::to_string(jobs), "-"}, "", big_rows);
-      std::printf("jobs %d: %8.2f s %10.0f rows/s, max RSS %ld KB (%.1f MB), status %d\n", jobs, p.seconds,
-                  static_cast<double>(big_rows) / p.seconds, p.max_rss_kb, static_cast<double>(p.max_rss_kb) / 1024,
+      const double rate = static_cast<double>(big_rows) / p.seconds;
+      if (jobs == 1) one = rate;
+      std::printf("jobs %d: %8.2f s %10.0f rows/s (%.2f of N x 1 job), max RSS %ld KB (%.1f MB), status %d\n", jobs,
+                  p.seconds, rate, rate / (jobs * one), p.max_rss_kb, static_cast<double>(p.max_rss_kb) / 1024,
                   p.status);
     }
   }

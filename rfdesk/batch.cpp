@@ -755,9 +755,11 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
   std::deque<Chunk> first;
   if (!json) {
     std::size_t rows = 0;
+    // Smaller chunks, so that every job has a share of these rows.
+    const std::size_t size = std::clamp<std::size_t>(kBatchLayoutRows / jobs, 16, kBatchChunkRows);
     while (rows < kBatchLayoutRows) {
       Chunk& c = first.emplace_back();
-      if (!reader.fill(c, std::min(kBatchChunkRows, kBatchLayoutRows - rows))) {
+      if (!reader.fill(c, std::min(size, kBatchLayoutRows - rows))) {
         first.pop_back();
         break;
       }
