@@ -1,47 +1,75 @@
 // SPDX-License-Identifier: MIT
+// rfdesk batch: rows are read, designed and written in chunks, so memory
+// stays flat however long the file. Each subcommand's options are bound to
+// the header's columns once; a row sets them through the options' own CLI11
+// conversions and checks, and any row that is not plainly valid goes through
+// a full CLI11 parse, so that its error reads as on the command line.
 #include "batch.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <fstream>
-#include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <thread>
+#include <unordered_map>
+#include <unistd.h>
+#include <ext/stdio_filebuf.h>
 
 #include "commands.h"
 
 namespace rfdesk {
 
-CsvReader::CsvReader(std::istream& in) : in_(in) {
+CsvReader::CsvReader(std::istream& in) : in_(*in.rdbuf()) {
   // A byte-order mark, as spreadsheets write one, is no part of the first name.
   static constexpr char kBom[] = "\xEF\xBB\xBF";
   for (int i = 0; i < 3; ++i) {
-    if (in_.peek() != static_cast<unsigned char>(kBom[i])) {
+    if (in_.sgetc() != static_cast<unsigned char>(kBom[i])) {
       // Fewer than three bytes matched: put them back as text.
-      for (int k = 0; k < i; ++k) pending_ += kBom[k];
+      pending_.assign(kBom, static_cast<std::size_t>(i));
       return;
     }
-    in_.get();
+    in_.sbumpc();
   }
 }
 
-int CsvReader::get() {
-  if (!pending_.empty()) {
-    const int c = static_cast<unsigned char>(pending_.front());
-    pending_.erase(0, 1);
-    return c;
-  }
-  return in_.get();
+inline int CsvReader::get() {
+  if (pending_at_ < pending_.size()) return static_cast<unsigned char>(pending_[pending_at_++]);
+  return in_.sbumpc();
 }
 
-int CsvReader::peek() { return !pending_.empty() ? static_cast<unsigned char>(pending_.front()) : in_.peek(); }
+inline int CsvReader::peek() {
+  return pending_at_ < pending_.size() ? static_cast<unsigned char>(pending_[pending_at_]) : in_.sgetc();
+}
+
+bool CsvReader::buffered() const {
+  return pending_at_ < pending_.size() || const_cast<std::streambuf&>(in_).in_avail() > 0;
+}
 
 bool CsvReader::next(std::vector<std::string>& fields) {
-  fields.clear();
-  std::string field;
+  std::size_t n = 0;
+  auto field = [&]() -> std::string& {
+    if (n == fields.size()) fields.emplace_back();
+    return fields[n];
+  };
+  field().clear();
   bool quoted = false, any = false;
   std::size_t bytes = 0;
   start_line_ = line_ + 1;
+  auto end_field = [&] {
+    ++n;
+    field().clear();
+  };
   for (int ch; (ch = get()) != EOF;) {
     any = true;
     if (++bytes > kMaxRow)
@@ -51,201 +79,838 @@ bool CsvReader::next(std::vector<std::string>& fields) {
     if (quoted) {
       if (ch == '"') {
         if (peek() == '"') {
-          field += '"';
+          fields[n] += '"';
           get();
           ++bytes;
         } else {
           quoted = false;
         }
       } else {
-        field += static_cast<char>(ch);
+        fields[n] += static_cast<char>(ch);
       }
     } else if (ch == '"') {
       quoted = true;
     } else if (ch == ',') {
-      fields.push_back(std::move(field));
-      field.clear();
+      end_field();
     } else if (ch == '\n') {
-      if (!field.empty() && field.back() == '\r') field.pop_back();
-      fields.push_back(std::move(field));
+      if (!fields[n].empty() && fields[n].back() == '\r') fields[n].pop_back();
+      fields.resize(n + 1);
       return true;
     } else {
-      field += static_cast<char>(ch);
+      fields[n] += static_cast<char>(ch);
     }
   }
-  if (!any) return false;
+  if (!any) {
+    fields.clear();
+    return false;
+  }
   ++line_;
-  if (!field.empty() && field.back() == '\r') field.pop_back();
-  fields.push_back(std::move(field));
+  if (!fields[n].empty() && fields[n].back() == '\r') fields[n].pop_back();
+  fields.resize(n + 1);
   return true;
 }
 
 namespace {
 
-std::string trimmed(const std::string& s) {
+std::string_view trimmed(std::string_view s) {
   const auto a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return "";
+  if (a == std::string_view::npos) return {};
   return s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
-// A subcommand's parser, built once and parsed again for every row.
+const char* const kCommands[] = {"wideband", "atten", "triode", "y2s"};
+constexpr int kCommandCount = 4;
+
+int command_id(std::string_view name) {
+  for (int i = 0; i < kCommandCount; ++i)
+    if (name == kCommands[i]) return i;
+  return -1;
+}
+
+// The plotting library keeps one global state: rows that plot take turns.
+std::mutex g_plot_turn;
+
+// What the header's columns are: the option each names for one subcommand.
+struct Header {
+  std::vector<std::string> names;  // trimmed
+  int command_column = -1;
+};
+
+// A subcommand's parser, built once per thread, and the header bound to it.
 struct Runner {
   virtual ~Runner() = default;
   CLI::App app;
+  std::string command;
   virtual void reset() = 0;
   virtual Report run() = 0;
+
+  struct Column {
+    CLI::Option* option = nullptr;
+    bool words = false;  // a positional's values, separated by blanks
+    bool fast = false;   // set through the option's own conversion
+    bool plot = false;
+  };
+  std::vector<Column> columns;
+  std::vector<CLI::Option*> required;
+
+  void bind(const Header& h) {
+    app.name("row");
+    columns.assign(h.names.size(), {});
+    for (std::size_t i = 0; i < h.names.size(); ++i) {
+      const std::string& name = h.names[i];
+      if (static_cast<int>(i) == h.command_column || name.empty()) continue;
+      Column& c = columns[i];
+      if (name == "values" || name == "file") {
+        c.option = app.get_option_no_throw(name);
+        c.words = true;
+        if (c.option && !c.option->get_positional()) c.option = nullptr;
+      } else {
+        c.option = app.get_option_no_throw(name.starts_with("-") ? name : "--" + name);
+      }
+      if (!c.option) continue;
+      // Flags (help among them) and options read from the environment take
+      // the full parse.
+      c.fast = c.option->get_type_size_min() > 0 && c.option->get_envname().empty() &&
+               !c.option->get_force_callback();
+      c.plot = c.option->check_name("--plot");
+    }
+    for (const CLI::Option* o : app.get_options())
+      if (o->get_required()) required.push_back(const_cast<CLI::Option*>(o));
+  }
 };
 
 template <typename Options, void (*Register)(CLI::App&, Options&), Report (*Run)(const Options&)>
 struct RunnerFor : Runner {
   Options o;
+  Options pristine;
   RunnerFor() {
-    app.name("row");
     Register(app, o);
+    pristine = o;  // with whatever registering set
   }
-  void reset() override {
-    Options fresh;
-    o = fresh;
-  }
+  void reset() override { o = pristine; }
   Report run() override { return Run(o); }
 };
 
-std::unique_ptr<Runner> runner_for(const std::string& command) {
-  if (command == "wideband") return std::make_unique<RunnerFor<WidebandOptions, wideband_options, run_wideband>>();
-  if (command == "atten") return std::make_unique<RunnerFor<AttenOptions, atten_options, run_atten>>();
-  if (command == "triode") return std::make_unique<RunnerFor<TriodeOptions, triode_options, run_triode>>();
-  if (command == "y2s") return std::make_unique<RunnerFor<Y2sOptions, y2s_options, run_y2s>>();
-  return nullptr;
+std::unique_ptr<Runner> make_runner(int id) {
+  std::unique_ptr<Runner> r;
+  switch (id) {
+    case 0:
+      r = std::make_unique<RunnerFor<WidebandOptions, wideband_options, run_wideband>>();
+      break;
+    case 1:
+      r = std::make_unique<RunnerFor<AttenOptions, atten_options, run_atten>>();
+      break;
+    case 2:
+      r = std::make_unique<RunnerFor<TriodeOptions, triode_options, run_triode>>();
+      break;
+    case 3:
+      r = std::make_unique<RunnerFor<Y2sOptions, y2s_options, run_y2s>>();
+      break;
+    default:
+      return nullptr;
+  }
+  r->command = kCommands[id];
+  return r;
+}
+
+// A value CLI11 would take as an option's name rather than as a value.
+bool looks_like_option(std::string_view v) {
+  return v.size() > 1 && v[0] == '-' && !(std::isdigit(static_cast<unsigned char>(v[1])) || v[1] == '.');
+}
+
+// "nan" or "inf" (or a number beyond a double), which the command line
+// refuses as bad usage; a long text is left to the full parse.
+bool non_finite(std::string_view v) {
+  char buf[64];
+  if (v.size() >= sizeof buf) return true;
+  // Plain digits and signs are finite: only a letter makes nan, inf or 1e999.
+  if (std::none_of(v.begin(), v.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); }))
+    return false;
+  std::memcpy(buf, v.data(), v.size());
+  buf[v.size()] = '\0';
+  char* end = nullptr;
+  const double d = std::strtod(buf, &end);
+  return end != buf && *end == '\0' && !std::isfinite(d);
+}
+
+template <typename F>
+void for_each_word(std::string_view v, F&& f) {
+  std::size_t i = 0;
+  while (i < v.size()) {
+    while (i < v.size() && std::isspace(static_cast<unsigned char>(v[i]))) ++i;
+    std::size_t j = i;
+    while (j < v.size() && !std::isspace(static_cast<unsigned char>(v[j]))) ++j;
+    if (j > i) f(v.substr(i, j - i));
+    i = j;
+  }
+}
+
+// One row's outcome.
+struct Outcome {
+  bool ok = false;
+  int status = 0;  // 1 refused, 2 bad usage (as the single command would exit)
+  int number = 0;  // the run-time error's number, 0 for a refusal of the design
+  std::string error;
+  Report report;
+};
+
+// A thread's parsers and the buffers it reuses.
+class Designer {
+ public:
+  explicit Designer(const Header& h, const std::string& fixed_command) : header_(h), fixed_(fixed_command) {}
+
+  // The row's fields, header.names.size() of them; `beyond` is a value past
+  // the header's last column.
+  void design(const std::string* fields, bool beyond, Outcome& out) {
+    out.ok = false;
+    out.status = 0;
+    out.number = 0;
+    out.error.clear();
+    const std::string_view command =
+        header_.command_column >= 0 ? trimmed(fields[header_.command_column]) : std::string_view(fixed_);
+    const int id = command_id(command);
+    if (id < 0) return fail(out, 2, 0, "unknown command '" + std::string(command) + "'");
+    auto& runner = runners_[id];
+    if (!runner) {
+      runner = make_runner(id);
+      runner->bind(header_);
+    }
+    Runner& r = *runner;
+    if (beyond) return fail(out, 2, 0, "bad usage: a value beyond the header's last column");
+    bool slow = false, plots = false;
+    given_.clear();
+    for (std::size_t i = 0; i < header_.names.size(); ++i) {
+      if (static_cast<int>(i) == header_.command_column) continue;
+      const std::string_view v = trimmed(fields[i]);
+      if (v.empty()) continue;
+      const Runner::Column& c = r.columns[i];
+      if (!c.option) {
+        if (header_.names[i].empty())
+          return fail(out, 2, 0, "bad usage: a value in column " + std::to_string(i + 1) + ", which has no name");
+        return fail(out, 2, 0,
+                    "bad usage: column '" + header_.names[i] + "' names no option of 'rfdesk " + r.command + "'");
+      }
+      if (c.plot) {
+        plots = true;
+        if (v == "-" || v == "smith:-")
+          return fail(out, 2, 0, "bad usage: a batch row cannot draw in the terminal (--plot " + std::string(v) +
+                                     "); give a file");
+      }
+      if (!c.fast) slow = true;
+      if (slow) continue;
+      for (CLI::Option* g : given_) slow |= g == c.option;
+      given_.push_back(c.option);
+      c.option->clear();
+      auto add = [&](std::string_view w) {
+        slow |= looks_like_option(w) || non_finite(w);
+        c.option->add_result(std::string(w));
+      };
+      if (c.words) {
+        for_each_word(v, add);
+      } else {
+        add(v);
+      }
+      const auto n = static_cast<int>(c.option->count());
+      slow |= n < c.option->get_items_expected_min() || n > c.option->get_items_expected_max();
+    }
+    r.reset();
+    auto is_given = [&](const CLI::Option* o) { return std::find(given_.begin(), given_.end(), o) != given_.end(); };
+    if (!slow)
+      for (const CLI::Option* o : r.required) slow |= !is_given(o);
+    if (!slow)
+      for (const CLI::Option* o : given_) {
+        for (const CLI::Option* x : o->get_excludes()) slow |= is_given(x);
+        for (const CLI::Option* x : o->get_needs()) slow |= !is_given(x);
+      }
+    if (!slow) {
+      try {
+        for (CLI::Option* o : given_) o->run_callback();
+      } catch (const CLI::Error&) {
+        slow = true;  // the parse below gives its words
+      }
+    }
+    try {
+      if (slow) {
+        r.reset();
+        parse_slowly(r, fields);
+      }
+      if (plots) {
+        std::lock_guard<std::mutex> turn(g_plot_turn);
+        out.report = r.run();
+      } else {
+        out.report = r.run();
+      }
+      out.ok = true;
+    } catch (const CLI::CallForHelp&) {
+      fail(out, 2, 0, "bad usage: a row cannot ask for help; see 'rfdesk " + r.command + " --help'");
+    } catch (const CLI::CallForAllHelp&) {
+      fail(out, 2, 0, "bad usage: a row cannot ask for help; see 'rfdesk " + r.command + " --help'");
+    } catch (const CLI::ParseError& e) {
+      fail(out, 2, 0, std::string("bad usage: ") + e.what());
+    } catch (const UsageError& e) {
+      fail(out, 2, 0, e.what());
+    } catch (const DesignError& e) {
+      fail(out, 1, e.number(), e.what());
+    } catch (const std::exception& e) {
+      fail(out, 1, 0, e.what());
+    }
+  }
+
+ private:
+  static void fail(Outcome& out, int status, int number, std::string text) {
+    out.ok = false;
+    out.status = status;
+    out.number = number;
+    out.error = std::move(text);
+  }
+
+  // The row as its command line, through CLI11's whole parse.
+  void parse_slowly(Runner& r, const std::string* fields) {
+    args_.clear();
+    std::vector<std::string> positionals;
+    for (std::size_t i = 0; i < header_.names.size(); ++i) {
+      const std::string_view v = trimmed(fields[i]);
+      if (static_cast<int>(i) == header_.command_column || v.empty()) continue;
+      const std::string& name = header_.names[i];
+      if (r.columns[i].words) {
+        for_each_word(v, [&](std::string_view w) { positionals.emplace_back(w); });
+        continue;
+      }
+      args_.push_back(name.starts_with("-") ? name : "--" + name);
+      args_.emplace_back(v);
+    }
+    for (std::string& p : positionals) args_.push_back(std::move(p));
+    r.app.clear();
+    std::reverse(args_.begin(), args_.end());  // CLI11 takes them from the back
+    r.app.parse(args_);
+    refuse_non_finite(r.app);
+  }
+
+  const Header& header_;
+  const std::string& fixed_;
+  std::array<std::unique_ptr<Runner>, kCommandCount> runners_;
+  std::vector<CLI::Option*> given_;
+  std::vector<std::string> args_;
+};
+
+// --- writing -------------------------------------------------------------------
+
+bool plain(std::string_view s) {
+  for (const char ch : s) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u < 0x20 || u > 0x7e || ch == ',' || ch == '"' || ch == '\\') return false;
+  }
+  return true;
+}
+
+void put_csv(std::string& out, std::string_view s) {
+  if (plain(s)) {
+    out.append(s);
+  } else {
+    out += csv_field(std::string(s));
+  }
+}
+
+// A field already made safe: quoted when it needs to be, nothing escaped.
+void put_quoted(std::string& out, std::string_view s) {
+  if (s.find_first_of(",\"") == std::string_view::npos) {
+    out.append(s);
+    return;
+  }
+  out += '"';
+  for (const char ch : s) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  out += '"';
+}
+
+void put_json_string(std::string& out, std::string_view s) {
+  out += '"';
+  const bool simple = std::all_of(s.begin(), s.end(), [](char ch) {
+    const auto u = static_cast<unsigned char>(ch);
+    return u >= 0x20 && u <= 0x7e && ch != '"' && ch != '\\';
+  });
+  const std::string safe = simple ? std::string() : safe_text(s);
+  for (const char ch : simple ? s : std::string_view(safe)) {
+    if (ch == '"' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  out += '"';
+}
+
+void put_number(std::string& out, std::size_t n) {
+  char buf[24];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+  out.append(buf, end);
+}
+
+// The CSV columns: the header's, the results', then other_results and error.
+struct Layout {
+  std::vector<std::string> results;
+  std::unordered_map<std::string, int> index;
+  void add(const std::string& column) {
+    if (index.try_emplace(column, static_cast<int>(results.size())).second) results.push_back(column);
+  }
+};
+
+// Maps a report's flat columns to the layout's; remembered per subcommand,
+// since a file's rows mostly share their shape.
+class RowWriter {
+ public:
+  RowWriter(const Header& h, const Layout& l, bool json) : header_(h), layout_(l), json_(json) {}
+
+  void write(std::string& out, std::size_t row, const std::string* fields, const Outcome& o) {
+    if (json_) return write_json(out, row, fields, o);
+    for (std::size_t i = 0; i < header_.names.size(); ++i) {
+      if (i) out += ',';
+      put_csv(out, fields[i]);
+    }
+    slots_.assign(layout_.results.size(), nullptr);
+    other_.clear();
+    if (o.ok) {
+      flatten(o.report, flat_);
+      std::vector<int>& map = map_for(flat_.columns);
+      for (std::size_t k = 0; k < flat_.columns.size(); ++k) {
+        if (map[k] >= 0) {
+          slots_[static_cast<std::size_t>(map[k])] = &flat_.values[k];
+        } else {
+          // A figure the columns have no place for: kept as NAME=VALUE.
+          if (!other_.empty()) other_ += ';';
+          other_ += safe_text(flat_.columns[k]);
+          other_ += '=';
+          for (const char ch : safe_text(flat_.values[k])) {
+            if (ch == ';') {
+              other_ += "\\x3B";
+            } else {
+              other_ += ch;
+            }
+          }
+        }
+      }
+    }
+    for (const std::string* v : slots_) {
+      out += ',';
+      if (v) put_csv(out, *v);
+    }
+    out += ',';
+    put_quoted(out, other_);  // made safe above
+    out += ',';
+    put_csv(out, o.error);
+    out += '\n';
+  }
+
+ private:
+  std::vector<int>& map_for(const std::vector<std::string>& columns) {
+    for (auto& [names, map] : maps_)
+      if (names == columns) return map;
+    if (maps_.size() >= 64) maps_.clear();  // a file of ever new shapes
+    std::vector<int> map(columns.size(), -1);
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      if (const auto it = layout_.index.find(columns[k]); it != layout_.index.end()) map[k] = it->second;
+    maps_.emplace_back(columns, std::move(map));
+    return maps_.back().second;
+  }
+
+  void write_json(std::string& out, std::size_t row, const std::string* fields, const Outcome& o) {
+    out += "{\"row\":";
+    put_number(out, row);
+    out += ",\"input\":{";
+    bool first = true;
+    for (std::size_t i = 0; i < header_.names.size(); ++i) {
+      if (header_.names[i].empty() && fields[i].empty()) continue;
+      if (!std::exchange(first, false)) out += ',';
+      put_json_string(out, header_.names[i]);
+      out += ':';
+      put_json_string(out, trimmed(fields[i]));
+    }
+    out += '}';
+    if (o.ok) {
+      out += ",\"result\":";
+      json_out_.str(std::string());
+      write_json_line(json_out_, o.report);
+      std::string line = json_out_.str();
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      out += line;
+    } else {
+      out += ",\"error\":{\"number\":";
+      put_number(out, static_cast<std::size_t>(o.number));
+      out += ",\"status\":";
+      put_number(out, static_cast<std::size_t>(o.status));
+      out += ",\"text\":";
+      put_json_string(out, o.error);
+      out += '}';
+    }
+    out += "}\n";
+  }
+
+  const Header& header_;
+  const Layout& layout_;
+  std::ostringstream json_out_;
+  FlatRow flat_;
+  std::vector<const std::string*> slots_;
+  std::string other_;
+  std::vector<std::pair<std::vector<std::string>, std::vector<int>>> maps_;
+  bool json_ = false;
+};
+
+// --- reading in chunks ------------------------------------------------------------
+
+struct Chunk {
+  std::size_t first_row = 0;  // the number of its first row (the first is 1)
+  std::size_t rows = 0;
+  std::vector<std::string> fields;  // rows * columns
+  std::vector<char> beyond;
+  std::vector<Outcome> outcomes;
+  std::string out;
+  bool failed = false;
+  bool flush = false;  // the input waits: what is done goes out now
+};
+
+class Reader {
+ public:
+  Reader(CsvReader& csv, const std::string& shown, std::size_t columns, bool pipe)
+      : csv_(csv), shown_(shown), columns_(columns), pipe_(pipe) {}
+
+  // Fills `c` with up to `most` rows; false when there are none left.
+  bool fill(Chunk& c, std::size_t most) {
+    c.rows = 0;
+    c.flush = false;
+    c.first_row = next_row_;
+    if (c.fields.size() < most * columns_) c.fields.resize(most * columns_);
+    c.beyond.assign(most, 0);
+    while (c.rows < most) {
+      if (pipe_ && c.rows > 0 && !csv_.buffered()) {
+        c.flush = true;
+        break;
+      }
+      try {
+        if (!csv_.next(record_)) {
+          done_ = true;
+          break;
+        }
+      } catch (const std::length_error& e) {
+        error_ = shown_ + ": " + e.what();
+        done_ = true;
+        break;
+      }
+      if (record_.size() == 1 && trimmed(record_[0]).empty()) continue;  // an empty line
+      std::string* row = &c.fields[c.rows * columns_];
+      for (std::size_t i = 0; i < columns_; ++i) {
+        if (i < record_.size()) {
+          row[i].swap(record_[i]);
+        } else {
+          row[i].clear();
+        }
+      }
+      for (std::size_t i = columns_; i < record_.size(); ++i) c.beyond[c.rows] |= !trimmed(record_[i]).empty();
+      ++c.rows;
+    }
+    next_row_ += c.rows;
+    if (done_) c.flush = true;
+    return c.rows > 0;
+  }
+  bool done() const { return done_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  CsvReader& csv_;
+  const std::string& shown_;
+  std::size_t columns_;
+  bool pipe_;
+  std::vector<std::string> record_;
+  std::size_t next_row_ = 1;
+  bool done_ = false;
+  std::string error_;
+};
+
+void design_chunk(Designer& d, Chunk& c, std::size_t columns) {
+  if (c.outcomes.size() < c.rows) c.outcomes.resize(c.rows);
+  c.failed = false;
+  for (std::size_t r = 0; r < c.rows; ++r) {
+    d.design(&c.fields[r * columns], c.beyond[r] != 0, c.outcomes[r]);
+    c.failed |= !c.outcomes[r].ok;
+  }
+}
+
+void write_chunk(RowWriter& w, Chunk& c, std::size_t columns) {
+  c.out.clear();
+  for (std::size_t r = 0; r < c.rows; ++r) {
+    w.write(c.out, c.first_row + r, &c.fields[r * columns], c.outcomes[r]);
+    // Freed by the thread that made it: a free from another thread's heap
+    // takes that heap's lock.
+    c.outcomes[r].report.parts.clear();
+  }
+}
+
+// Designed and written row by row, each report while it is in the cache.
+void process_chunk(Designer& d, RowWriter& w, Chunk& c, std::size_t columns) {
+  if (c.outcomes.empty()) c.outcomes.resize(1);
+  Outcome& o = c.outcomes[0];
+  c.out.clear();
+  c.failed = false;
+  for (std::size_t r = 0; r < c.rows; ++r) {
+    const std::string* fields = &c.fields[r * columns];
+    d.design(fields, c.beyond[r] != 0, o);
+    c.failed |= !o.ok;
+    w.write(c.out, c.first_row + r, fields, o);
+    o.report.parts.clear();
+  }
+}
+
+void put(std::ostream& out, const Chunk& c) {
+  out.write(c.out.data(), static_cast<std::streamsize>(c.out.size()));
+  if (c.flush) out.flush();
 }
 
 }  // namespace
 
 void batch_options(CLI::App& app, BatchOptions& o) {
   app.add_option("file", o.file,
-                 "CSV file: a header of option names (f1 or --f1; 'command' names the subcommand, 'values' holds "
-                 "y2s's values), then one row per run")
+                 "CSV file (or - for standard input): a header of option names (f1 or --f1; 'command' names the "
+                 "subcommand, 'values' holds y2s's values), then one row per run")
       ->required();
   app.add_option("--command", o.command, "subcommand for rows without a 'command' column")
       ->check(CLI::IsMember({"wideband", "atten", "triode", "y2s"}));
+  app.add_option("--format", o.format, "output: csv (default) or json (JSON Lines, one object per row)")
+      ->check(CLI::IsMember({"csv", "json"}));
+  app.add_option("-j,--jobs", o.jobs, "rows designed by N threads at once, written in input order (0: every core)")
+      ->check(CLI::Range(0, 256));
+  app.footer(
+      "Rows stream: each is read, designed and written in turn, in chunks, so memory stays flat.\n"
+      "A cell left empty is an option not given. A value in a column that no option of the row's\n"
+      "subcommand knows is an error for that row.\n"
+      "CSV: the input columns as read, then the result columns, then other_results and error. The\n"
+      "result columns are those of the first 1024 rows' results (the items, then each list as\n"
+      "<list>.<row>.<column>), in order of first appearance; a result column named like an input\n"
+      "column gets _out. A later row's figure that has no column (a longer list, another\n"
+      "subcommand) is not dropped: other_results holds such figures as NAME=VALUE;NAME=VALUE\n"
+      "(a ; in a value written as \\x3B).\n"
+      "CSV output starts once those rows are designed (or the input ends).\n"
+      "JSON Lines: one object per row, written as soon as the row is done:\n"
+      "{\"row\":N,\"input\":{COLUMN:TEXT,...},\"result\":{...the subcommand's JSON...}} or, for a\n"
+      "failed row, \"error\":{\"number\":N,\"status\":1|2,\"text\":...} in place of result (status: the\n"
+      "exit status the single command would give).\n"
+      "Exit status: 0 every row ran, 1 some row failed (the others are written), 2 bad usage,\n"
+      "3 the file could not be read or standard output written.");
 }
 
 int run_batch(const BatchOptions& o, std::ostream& out) {
-  const std::string shown = safe_text(o.file);
-  // A device or a folder named by mistake would be read for ever or not at
-  // all: only a file or a pipe holds rows.
-  struct stat st {};
-  if (::stat(o.file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
-    throw FileError(run_error_text(75) + " (" + shown + "): not a regular file or a pipe");
-  std::ifstream in(o.file, std::ios::binary);
-  if (!in) raise_read_error(53, o.file);
-  CsvReader csv(in);
-  std::vector<std::string> header, fields;
+  const bool from_stdin = o.file == "-";
+  const std::string shown = from_stdin ? std::string("standard input") : safe_text(o.file);
+  bool pipe = false;
+  std::ifstream file;
+  std::vector<char> buffer(1 << 16);
+  std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> stdin_buffer;
+  std::unique_ptr<std::istream> stdin_stream;
+  std::istream* source = nullptr;
+  if (from_stdin) {
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) != 0) throw FileError("cannot read standard input: " + std::string(std::strerror(errno)));
+    pipe = !S_ISREG(st.st_mode);
+    stdin_buffer = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(STDIN_FILENO, std::ios::in, 1 << 16);
+    stdin_stream = std::make_unique<std::istream>(stdin_buffer.get());
+    source = stdin_stream.get();
+  } else {
+    // A device or a folder named by mistake would be read for ever or not at
+    // all: only a file or a pipe holds rows.
+    struct stat st {};
+    if (::stat(o.file.c_str(), &st) != 0) raise_read_error(errno == ENOENT ? 53 : 75, o.file);
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+      throw FileError("cannot read " + shown + ": not a regular file or a pipe");
+    pipe = S_ISFIFO(st.st_mode);
+    file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    file.open(o.file, std::ios::binary);
+    if (!file) throw FileError("cannot read " + shown + ": " + std::strerror(errno));
+    source = &file;
+  }
+  CsvReader csv(*source);
+  Header header;
+  std::vector<std::string> names;
   try {
-    if (!csv.next(header)) throw UsageError(shown + " has no header line");
+    if (!csv.next(names)) {
+      if (source->bad()) throw FileError("cannot read " + shown);
+      throw UsageError(shown + " has no header line");
+    }
   } catch (const std::length_error& e) {
     throw DesignError(0, shown + ": " + e.what());
   }
-  int command_column = -1;
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    header[i] = trimmed(header[i]);
-    if (header[i] == "command") command_column = static_cast<int>(i);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    header.names.emplace_back(trimmed(names[i]));
+    if (header.names[i] == "command") header.command_column = static_cast<int>(i);
   }
-  if (command_column < 0 && o.command.empty()) throw UsageError("no 'command' column: give --command");
+  if (header.command_column < 0 && o.command.empty()) throw UsageError("no 'command' column: give --command");
 
-  std::map<std::string, std::unique_ptr<Runner>> runners;
-  std::vector<std::string> columns;  // result columns in order of first appearance
-  std::map<std::string, std::size_t> column_index;
-  std::vector<std::vector<std::string>> inputs;
-  std::vector<std::map<std::size_t, std::string>> results;
-  std::vector<std::string> errors;
+  const std::size_t columns = header.names.size();
+  const bool json = o.format == "json";
+  unsigned jobs = o.jobs > 0 ? static_cast<unsigned>(o.jobs) : std::max(1u, std::thread::hardware_concurrency());
+  Reader reader(csv, shown, columns, pipe);
+  Layout layout;
+  RowWriter writer(header, layout, json);
+  Designer designer(header, o.command);
   bool failed = false;
 
-  std::vector<std::string> args;
-  for (;;) {
-    try {
-      if (!csv.next(fields)) break;
-    } catch (const std::length_error& e) {
-      throw DesignError(0, shown + ": " + e.what());
-    }
-    if (fields.size() == 1 && trimmed(fields[0]).empty()) continue;  // an empty line
-    fields.resize(std::max(fields.size(), header.size()));
-    inputs.push_back(fields);
-    results.emplace_back();
-    errors.emplace_back();
-    std::string& error = errors.back();
-    const std::string command = command_column >= 0 ? trimmed(fields[command_column]) : o.command;
-    auto& runner = runners[command];
-    if (!runner) runner = runner_for(command);
-    if (!runner) {
-      error = "unknown command '" + command + "'";
-      failed = true;
-      continue;
-    }
-    args.clear();
-    std::vector<std::string> positionals;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-      const std::string value = trimmed(fields[i]);
-      if (static_cast<int>(i) == command_column || value.empty() || header[i].empty()) continue;
-      if (header[i] == "values" || header[i] == "file") {
-        std::istringstream words(value);
-        for (std::string w; words >> w;) positionals.push_back(w);
-        continue;
+  // CSV: the first rows fix the columns.
+  std::deque<Chunk> first;
+  if (!json) {
+    std::size_t rows = 0;
+    // Smaller chunks, so that every job has a share of these rows.
+    const std::size_t size = std::clamp<std::size_t>(kBatchLayoutRows / jobs, 16, kBatchChunkRows);
+    while (rows < kBatchLayoutRows) {
+      Chunk& c = first.emplace_back();
+      if (!reader.fill(c, std::min(size, kBatchLayoutRows - rows))) {
+        first.pop_back();
+        break;
       }
-      args.push_back(header[i].starts_with("-") ? header[i] : "--" + header[i]);
-      args.push_back(value);
+      rows += c.rows;
+      // Waiting for more on a pipe: the columns cannot wait, the rows can.
+      c.flush = false;
     }
-    for (std::string& p : positionals) args.push_back(std::move(p));
-    try {
-      runner->reset();
-      runner->app.clear();
-      std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them from the back
-      runner->app.parse(reversed);
-      refuse_non_finite(runner->app);
-      const FlatRow flat = flatten(runner->run());
-      for (std::size_t k = 0; k < flat.columns.size(); ++k) {
-        auto [it, fresh] = column_index.try_emplace(flat.columns[k], columns.size());
-        if (fresh) columns.push_back(flat.columns[k]);
-        results.back()[it->second] = flat.values[k];
-      }
-    } catch (const CLI::CallForHelp&) {
-      error = "bad usage: a row cannot ask for help; see 'rfdesk " + command + " --help'";
-      failed = true;
-    } catch (const CLI::CallForAllHelp&) {
-      error = "bad usage: a row cannot ask for help; see 'rfdesk " + command + " --help'";
-      failed = true;
-    } catch (const CLI::ParseError& e) {
-      error = std::string("bad usage: ") + e.what();
-      failed = true;
-    } catch (const std::exception& e) {
-      error = e.what();
-      failed = true;
+    // Designed on as many threads as there are chunks, up to the jobs.
+    {
+      std::vector<std::thread> threads;
+      std::vector<std::unique_ptr<Designer>> designers;
+      const std::size_t n = std::min<std::size_t>(jobs, first.size());
+      for (std::size_t t = 1; t < n; ++t) designers.push_back(std::make_unique<Designer>(header, o.command));
+      for (std::size_t t = 1; t < n; ++t)
+        threads.emplace_back([&, t] {
+          for (std::size_t k = t; k < first.size(); k += n) design_chunk(*designers[t - 1], first[k], columns);
+        });
+      for (std::size_t k = 0; k < first.size(); k += std::max<std::size_t>(n, 1)) design_chunk(designer, first[k], columns);
+      for (auto& th : threads) th.join();
     }
+    for (const Chunk& c : first)
+      for (std::size_t r = 0; r < c.rows; ++r)
+        if (c.outcomes[r].ok)
+          for (const std::string& col : flatten(c.outcomes[r].report).columns) layout.add(col);
+    std::string line;
+    for (std::size_t i = 0; i < columns; ++i) {
+      if (i) line += ',';
+      put_csv(line, header.names[i]);
+    }
+    for (const std::string& c : layout.results) {
+      line += ',';
+      const bool clash = std::find(header.names.begin(), header.names.end(), c) != header.names.end();
+      put_csv(line, clash ? c + "_out" : c);
+    }
+    line += ",other_results,error\n";
+    out << line;
+    for (Chunk& c : first) {
+      write_chunk(writer, c, columns);
+      failed |= c.failed;
+      put(out, c);
+    }
+    if (reader.done()) out.flush();
+    first.clear();
   }
 
-  std::string line;
-  auto put = [&](const std::string& f, bool first) {
-    if (!first) line += ',';
-    line += csv_field(f);
-  };
-  bool first = true;
-  for (const std::string& h : header) put(h, std::exchange(first, false));
-  for (const std::string& c : columns) {
-    bool clash = false;
-    for (const std::string& h : header) clash |= h == c;
-    put(clash ? c + "_out" : c, std::exchange(first, false));
-  }
-  put("error", std::exchange(first, false));
-  out << line << '\n';
-  for (std::size_t r = 0; r < inputs.size(); ++r) {
-    line.clear();
-    first = true;
-    for (std::size_t i = 0; i < header.size(); ++i) put(inputs[r][i], std::exchange(first, false));
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      const auto it = results[r].find(c);
-      put(it == results[r].end() ? "" : it->second, false);
+  if (jobs <= 1) {
+    Chunk c;
+    std::string pending;
+    while (reader.fill(c, kBatchChunkRows)) {
+      process_chunk(designer, writer, c, columns);
+      failed |= c.failed;
+      pending += c.out;
+      if (pending.size() >= (1u << 20) || c.flush) {
+        out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+        pending.clear();
+        if (c.flush) out.flush();
+      }
+      if (!out) break;  // nobody reads what follows
     }
-    put(errors[r], false);
-    out << line << '\n';
+    out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+  } else {
+    // The reader (this thread) fills chunks, workers design and format them,
+    // a writer puts them out in input order.
+    const std::size_t pool = 2 * jobs + 2;
+    std::vector<Chunk> chunks(pool);
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<std::size_t> free_chunks, work;
+    std::vector<std::size_t> sequence(pool);
+    std::vector<char> ready(pool, 0);
+    for (std::size_t k = 0; k < pool; ++k) free_chunks.push_back(k);
+    std::size_t issued = 0, written = 0;
+    bool reading_done = false, stop = false;
+    std::vector<std::size_t> order;  // chunk index by sequence, modulo pool
+    order.assign(pool, 0);
+
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < jobs; ++t)
+      workers.emplace_back([&] {
+        Designer d(header, o.command);
+        RowWriter w(header, layout, json);
+        for (;;) {
+          std::size_t k;
+          {
+            std::unique_lock<std::mutex> lock(m);
+            changed.wait(lock, [&] { return !work.empty() || reading_done || stop; });
+            if (work.empty()) return;
+            k = work.front();
+            work.pop_front();
+          }
+          process_chunk(d, w, chunks[k], columns);
+          {
+            std::lock_guard<std::mutex> lock(m);
+            ready[k] = 1;
+          }
+          changed.notify_all();
+        }
+      });
+    std::thread writer_thread([&] {
+      for (;;) {
+        std::size_t k;
+        {
+          std::unique_lock<std::mutex> lock(m);
+          changed.wait(lock, [&] { return (written < issued && ready[order[written % pool]]) || (reading_done && written == issued); });
+          if (written == issued) return;
+          k = order[written % pool];
+        }
+        put(out, chunks[k]);
+        failed |= chunks[k].failed;
+        const bool lost = !out;
+        {
+          std::lock_guard<std::mutex> lock(m);
+          ready[k] = 0;
+          ++written;
+          free_chunks.push_back(k);
+          if (lost) stop = true;
+        }
+        changed.notify_all();
+      }
+    });
+    for (;;) {
+      std::size_t k;
+      {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [&] { return !free_chunks.empty() || stop; });
+        if (stop) break;
+        k = free_chunks.front();
+        free_chunks.pop_front();
+      }
+      const bool any = reader.fill(chunks[k], kBatchChunkRows);
+      std::lock_guard<std::mutex> lock(m);
+      if (!any) {
+        free_chunks.push_back(k);
+        break;
+      }
+      order[issued % pool] = k;
+      ++issued;
+      work.push_back(k);
+      changed.notify_all();
+      if (reader.done()) break;
+    }
+    {
+      std::lock_guard<std::mutex> lock(m);
+      reading_done = true;
+    }
+    changed.notify_all();
+    for (auto& th : workers) th.join();
+    writer_thread.join();
+  }
+  if (!reader.error().empty()) {
+    out.flush();
+    throw DesignError(0, reader.error());
   }
   return failed ? 1 : 0;
 }

@@ -19,16 +19,26 @@ class CsvReader {
   explicit CsvReader(std::istream& in);
   // The next record's fields; false at the end of the input. Throws
   // std::length_error naming the line of a record over kMaxRow bytes.
+  // The strings of `fields` are reused, so a steady file allocates nothing.
   bool next(std::vector<std::string>& fields);
   // The line the last record started on (the first line is 1).
   std::size_t start_line() const { return start_line_; }
+  // Whether the next byte is already read: false when asking for it may wait
+  // on a pipe.
+  bool buffered() const;
 
  private:
   int get();
   int peek();
-  std::istream& in_;
-  std::string pending_;
+  std::streambuf& in_;
+  std::string pending_;  // the bytes of a partial byte-order mark
+  std::size_t pending_at_ = 0;
   std::size_t line_ = 0, start_line_ = 0;
 };
+
+// Rows designed at a time by one thread, and the rows whose results fix the
+// CSV columns before the first row is written.
+inline constexpr std::size_t kBatchChunkRows = 256;
+inline constexpr std::size_t kBatchLayoutRows = 1024;
 
 }  // namespace rfdesk

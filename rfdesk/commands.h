@@ -175,6 +175,8 @@ Report run_device(const DeviceOptions& o);
 struct BatchOptions {
   std::string file;
   std::string command;  // for rows without a "command" column
+  std::string format = "csv";  // csv or json (JSON Lines)
+  int jobs = 1;                // threads; 0: every core
 };
 void batch_options(CLI::App& app, BatchOptions& o);
 // Returns the exit status: 0 when every row ran, 1 when some row failed.

@@ -2,6 +2,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -36,9 +37,14 @@ Cell fixed(double v, int decimals) {
 }
 
 void Report::add(std::string key, std::string label, Cell value, std::string unit) {
+  // Room for a whole report at once, rather than its parts moved at each growth.
+  if (parts.capacity() == 0) parts.reserve(32);
   parts.emplace_back(Item{std::move(key), std::move(label), std::move(value), std::move(unit)});
 }
-void Report::add(List list) { parts.emplace_back(std::move(list)); }
+void Report::add(List list) {
+  if (parts.capacity() == 0) parts.reserve(32);
+  parts.emplace_back(std::move(list));
+}
 
 namespace {
 
@@ -123,22 +129,41 @@ std::string csv_field(const std::string& text) {
   return q + '"';
 }
 
-FlatRow flatten(const Report& r) {
-  FlatRow f;
+void flatten(const Report& r, FlatRow& f) {
+  std::size_t n = 0;
+  auto next = [&]() -> std::size_t {
+    if (n == f.columns.size()) {
+      f.columns.emplace_back();
+      f.values.emplace_back();
+    }
+    return n++;
+  };
   for (const auto& p : r.parts) {
     if (const Item* i = std::get_if<Item>(&p)) {
-      f.columns.push_back(i->key);
-      f.values.push_back(i->value.text);
+      const std::size_t k = next();
+      f.columns[k].assign(i->key);
+      f.values[k].assign(i->value.text);
       continue;
     }
     const List& l = std::get<List>(p);
     if (l.bulky) continue;
-    for (std::size_t k = 0; k < l.rows.size(); ++k)
-      for (std::size_t c = 0; c < l.rows[k].size() && c < l.columns.size(); ++c) {
-        f.columns.push_back(l.key + "." + std::to_string(k + 1) + "." + l.columns[c]);
-        f.values.push_back(l.rows[k][c].text);
+    for (std::size_t row = 0; row < l.rows.size(); ++row)
+      for (std::size_t c = 0; c < l.rows[row].size() && c < l.columns.size(); ++c) {
+        const std::size_t k = next();
+        std::string& name = f.columns[k];
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, row + 1).ptr;
+        name.assign(l.key).append(1, '.').append(digits, end).append(1, '.').append(l.columns[c]);
+        f.values[k].assign(l.rows[row][c].text);
       }
   }
+  f.columns.resize(n);
+  f.values.resize(n);
+}
+
+FlatRow flatten(const Report& r) {
+  FlatRow f;
+  flatten(r, f);
   return f;
 }
 

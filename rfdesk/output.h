@@ -71,6 +71,9 @@ struct FlatRow {
   std::vector<std::string> values;
 };
 FlatRow flatten(const Report& r);
+// The same into `into`, whose strings are reused: a loop over many reports
+// (a batch) then allocates next to nothing.
+void flatten(const Report& r, FlatRow& into);
 
 // A CSV field, quoted when it needs to be; its text made safe.
 std::string csv_field(const std::string& s);

@@ -151,6 +151,7 @@ TEST(Batch, OneResultRowPerInputRowAndErrorsInTheirColumn) {
   EXPECT_EQ(p.status, 0) << p.err << p.out;
   EXPECT_EQ(csv_row(p.out).at("source_q"), ".993");
   EXPECT_EQ(rfdesk({"batch", plain}).status, 2);
+  // A file that cannot be read, like every other.
   EXPECT_EQ(rfdesk({"batch", (dir / "missing.csv").string()}).status, 3);
   std::filesystem::remove_all(dir);
 }
