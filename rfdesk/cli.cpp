@@ -13,7 +13,10 @@ namespace rfdesk {
 namespace {
 
 void add_format(CLI::App& app, std::string& format) {
-  app.add_option("--format", format, "output: table (default), json or csv")
+  app.add_option("--format", format,
+                 "output: table (default, the screens' digits), json (every figure a number at full precision, "
+                 "its unit and shown digits beside it) or csv (one header line and one row, full precision; a "
+                 "sweep's rows go to --sweep-csv FILE)")
       ->check(CLI::IsMember({"table", "json", "csv"}));
 }
 
@@ -120,6 +123,11 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   }
 
   const char* name = "rfdesk";
+  // A refusal is an object on standard output too when JSON was asked for.
+  auto json_asked = [&] {
+    return (format == "json" && (*wideband || *atten || *triode || *y2s || *match || *device)) ||
+           (*convert && co.format == "json") || (*cascade && cao.format == "json");
+  };
   try {
     refuse_non_finite(app);
     Report r;
@@ -166,6 +174,7 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
     return 2;
   } catch (const DesignError& e) {
     err << name << ": " << safe_text(e.what()) << "\n";
+    if (json_asked()) write_json_error(out, e.number(), e.what());
     return 1;
   } catch (const FileError& e) {
     terminal_pictures().clear();
@@ -173,6 +182,7 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
     return 3;
   } catch (const std::exception& e) {
     err << name << ": " << safe_text(e.what()) << "\n";
+    if (json_asked()) write_json_error(out, 0, e.what());
     return 1;
   }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "commands.h"
 #include "ladder.h"
@@ -127,10 +128,24 @@ Report run_wideband(const WidebandOptions& o) {
                                      "max_loss_db", "min_loss_db", "max_vswr", "min_vswr"};
   int k = 0;
   for (const wideband::FigureLine& line : wideband::figure_lines(w.figures))
-    r.add(keys[k++], without_equals(line.label), number(rf::plain_field(line.value)), line.unit);
-  List components{"components", "COMPONENT VALUES", {"label", "value", "unit"}, {}, false};
-  for (const wideband::ComponentRow& row : w.table)
-    components.rows.push_back({text(without_equals(row.label)), number(rf::plain_field(row.value)), text(trim(row.unit))});
+    r.add(keys[k++], without_equals(line.label), single_figure(line.value.value(), rf::plain_field(line.value)),
+          unit_name(line.unit));
+  r.add_data("order", figure(w.order, std::to_string(w.order)));
+  if (w.order != o.order) {
+    char typed[32];
+    std::snprintf(typed, sizeof typed, "%g", o.order);
+    r.warn("order", std::string("--order ") + typed + " was rounded to " + std::to_string(w.order) +
+                        ", as the program rounds it");
+  }
+  List components{"components", "COMPONENT VALUES", {"label", "value", "unit", "kind", "place"}, {}, false};
+  for (const wideband::ComponentRow& row : w.table) {
+    const std::string label = without_equals(row.label);
+    const bool port = label == "RH" || label == "RL";
+    const char* kind = port ? "termination" : label[0] == 'L' ? "inductor" : "capacitor";
+    const char* place = port ? (label == "RH" ? "source" : "load") : label.size() > 1 && label[1] == 'P' ? "shunt" : "series";
+    components.rows.push_back({text(label), single_figure(row.value.value(), rf::plain_field(row.value)),
+                               text(unit_name(row.unit)), text(kind), text(place)});
+  }
   r.add(std::move(components));
 
   DesignedNetwork d;
