@@ -28,6 +28,7 @@ Cell shown_figure(rf::Single v, const std::string& shown, const std::string& uni
 
 List resistors(const std::string& key, const std::string& title, const atten::Resistors& n, bool tee) {
   List l{key, title, {"label", "ohm", "watts", "kind", "place"}, {}, false};
+  l.csv_columns = 3;
   const std::pair<rf::Single, rf::Single> rows[] = {{n.R1, n.P1}, {n.R2, n.P2}, {n.R3, n.P3}};
   int i = 1;
   for (const auto& [R, P] : rows) {

@@ -298,6 +298,7 @@ Report run_device(const DeviceOptions& o) {
     r.add_data("source_ohm", impedance(source.real(), source.imag(), impedance_text(source)), "ohm");
     r.add_data("load_ohm", impedance(load.real(), load.imag(), impedance_text(load)), "ohm");
     List nets{"networks", "MATCHING NETWORKS: L SECTIONS, THE INPUT'S PARTS FROM THE SOURCE, THE OUTPUT'S FROM THE DEVICE", {"side", "network", "label", "place", "value", "unit", "kind"}, {}, false};
+    nets.csv_columns = 6;
     for (const auto& [side, list] : {std::pair{"input", &plan.input}, std::pair{"output", &plan.output}})
       for (const MatchNetwork& n : *list)
         for (const Element& e : n.net.elements) {

@@ -150,6 +150,7 @@ Report run_match(const MatchOptions& o) {
             false};
   List parts{"components", "COMPONENT VALUES, FROM THE SOURCE", {"network", "label", "place", "value", "unit", "x_ohm", "kind"}, {},
              false};
+  parts.csv_columns = 6;
   std::vector<DesignedNetwork> designed;
   const double w = 2 * std::numbers::pi * o.fo * 1e6;
   for (const MatchNetwork& n : m.networks) {

@@ -29,13 +29,17 @@ void finish_output(std::ostream& out, const std::string& what) {
 std::string unit_name(std::string_view u) {
   while (!u.empty() && u.front() == ' ') u.remove_prefix(1);
   while (!u.empty() && u.back() == ' ') u.remove_suffix(1);
-  std::string up;
-  for (char ch : u) up += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  static const std::pair<const char*, const char*> names[] = {
-      {"NH", "nH"}, {"PF", "pF"}, {"UH", "uH"}, {"MH", "mH"},   {"UF", "uF"},  {"NF", "nF"}, {"OHM", "ohm"},
-      {"OHMS", "ohm"}, {"MHZ", "MHz"}, {"DB", "dB"}, {"DEG", "deg"}, {"W", "W"}, {"MW", "mW"}, {"V", "V"}, {"A", "A"}};
-  for (const auto& [screen, name] : names)
-    if (up == screen) return std::string(u == "mW" ? "mW" : name);
+  if (u == "mW") return "mW";
+  static const std::pair<std::string_view, const char*> names[] = {
+      {"NH", "nH"},    {"PF", "pF"},    {"UH", "uH"}, {"MH", "mH"},   {"UF", "uF"}, {"NF", "nF"},
+      {"OHM", "ohm"},  {"OHMS", "ohm"}, {"MHZ", "MHz"}, {"DB", "dB"}, {"DEG", "deg"}};
+  for (const auto& [screen, name] : names) {
+    if (screen.size() != u.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < u.size() && same; ++i)
+      same = std::toupper(static_cast<unsigned char>(u[i])) == screen[i];
+    if (same) return name;
+  }
   return std::string(u);
 }
 
@@ -82,10 +86,12 @@ std::string shortest(double v, Cell::Kind kind) {
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
   if (v == 0) return "0";
   char buf[40];
-  // %g's choice of form, the shortest digits: 0.0001, not 1e-04.
-  const auto res = kind == Cell::Kind::Single
-                       ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v), std::chars_format::general)
-                       : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
+  // The shortest digits, plain where a reader expects them (0.0001 and
+  // 2500000, not 1e-04 and 2.5e+06), with an exponent beyond.
+  const double a = std::fabs(v);
+  const auto form = a >= 1e-5 && a < 1e15 ? std::chars_format::fixed : std::chars_format::general;
+  const auto res = kind == Cell::Kind::Single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v), form)
+                                              : std::to_chars(buf, buf + sizeof buf, v, form);
   std::string s(buf, res.ptr);
   return s;
 }
@@ -250,8 +256,8 @@ std::string csv_field(const std::string& text) {
 
 FlatRow flatten(const Report& r) {
   FlatRow f;
-  f.columns.reserve(64);
-  f.values.reserve(64);
+  f.columns.reserve(32);
+  f.values.reserve(32);
   for (const auto& p : r.parts) {
     if (const Item* i = std::get_if<Item>(&p)) {
       if (i->value.kind == Cell::Kind::Complex) {
@@ -267,17 +273,15 @@ FlatRow flatten(const Report& r) {
     }
     const List& l = std::get<List>(p);
     if (l.bulky) continue;
+    // LIST.ROW.COLUMN, each name made in one go.
     for (std::size_t k = 0; k < l.rows.size(); ++k) {
-      std::string head = l.key;
-      head += '.';
-      head += std::to_string(k + 1);
-      head += '.';
-      for (std::size_t c = 0; c < l.rows[k].size() && c < l.columns.size(); ++c) {
-        std::string name;
-        name.reserve(head.size() + l.columns[c].size());
-        name += head;
-        name += l.columns[c];
-        f.columns.push_back(std::move(name));
+      char number[24];
+      const auto end = std::to_chars(number, number + sizeof number, k + 1).ptr;
+      const std::string_view row(number, static_cast<std::size_t>(end - number));
+      for (std::size_t c = 0; c < l.rows[k].size() && c < l.columns.size() && c < l.csv_columns; ++c) {
+        std::string& name = f.columns.emplace_back();
+        name.reserve(l.key.size() + row.size() + 2 + l.columns[c].size());
+        name.append(l.key).append(1, '.').append(row).append(1, '.').append(l.columns[c]);
         f.values.push_back(full_text(l.rows[k][c]));
       }
     }

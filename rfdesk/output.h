@@ -78,6 +78,9 @@ struct List {
   bool bulky = false;  // a sweep: not in the CSV row; batch leaves it out
   std::string saved_to;  // a bulky list's rows written to this CSV file
   bool whole = false;    // a bulky list that is the result itself: CSV writes its rows alone
+  // Columns from this one on are JSON's only (a part's kind and place, which
+  // its label tells): the CSV row keeps its columns and its cost per row.
+  std::size_t csv_columns = static_cast<std::size_t>(-1);
 };
 
 // Something a figure's reader should know: what it is about (a key or an

@@ -123,6 +123,7 @@ Report run_wideband(const WidebandOptions& o) {
   if (!w.converged) throw DesignError(0, std::string(kPrecisionMessage) + "; " + kPrecisionAdvice);
 
   Report r;
+  r.parts.reserve(16);
   r.add("load", "LOAD", text(w.figures.reactive ? "reactive" : "resistive"));
   static const char* const keys[] = {"fo",          "q0",          "source_q", "load_q",  "transformation",
                                      "max_loss_db", "min_loss_db", "max_vswr", "min_vswr"};
@@ -138,13 +139,21 @@ Report run_wideband(const WidebandOptions& o) {
                         ", as the program rounds it");
   }
   List components{"components", "COMPONENT VALUES", {"label", "value", "unit", "kind", "place"}, {}, false};
+  components.csv_columns = 3;
+  components.rows.reserve(w.table.size());
   for (const wideband::ComponentRow& row : w.table) {
-    const std::string label = without_equals(row.label);
+    std::string label = without_equals(row.label);
     const bool port = label == "RH" || label == "RL";
     const char* kind = port ? "termination" : label[0] == 'L' ? "inductor" : "capacitor";
     const char* place = port ? (label == "RH" ? "source" : "load") : label.size() > 1 && label[1] == 'P' ? "shunt" : "series";
-    components.rows.push_back({text(label), single_figure(row.value.value(), rf::plain_field(row.value)),
-                               text(unit_name(row.unit)), text(kind), text(place)});
+    // Moved in, not copied from an initializer list: batch builds this per row.
+    std::vector<Cell>& cells = components.rows.emplace_back();
+    cells.reserve(5);
+    cells.push_back(text(std::move(label)));
+    cells.push_back(single_figure(row.value.value(), rf::plain_field(row.value)));
+    cells.push_back(text(unit_name(row.unit)));
+    cells.push_back(text(kind));
+    cells.push_back(text(place));
   }
   r.add(std::move(components));
 
