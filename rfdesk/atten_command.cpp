@@ -22,13 +22,21 @@ std::string after(const std::string& shown, const std::string& head, const std::
   return digits(shown.substr(head.size()), unit);
 }
 
-List resistors(const std::string& key, const std::string& title, const atten::Resistors& n) {
-  List l{key, title, {"label", "ohm", "watts"}, {}, false};
+Cell shown_figure(rf::Single v, const std::string& shown, const std::string& unit = "") {
+  return single_figure(v.value(), digits(shown, unit));
+}
+
+List resistors(const std::string& key, const std::string& title, const atten::Resistors& n, bool tee) {
+  List l{key, title, {"label", "ohm", "watts", "kind", "place"}, {}, false};
+  l.csv_columns = 3;
   const std::pair<rf::Single, rf::Single> rows[] = {{n.R1, n.P1}, {n.R2, n.P2}, {n.R3, n.P3}};
   int i = 1;
-  for (const auto& [R, P] : rows)
-    l.rows.push_back({text("R" + std::to_string(i++)), number(digits(atten::resistance_text(R), atten::kOhmSign)),
-                      number(digits(atten::dissipation_text(P), "W"))});
+  for (const auto& [R, P] : rows) {
+    const bool series = tee ? i != 3 : i == 3;
+    l.rows.push_back({text("R" + std::to_string(i++)), shown_figure(R, atten::resistance_text(R), atten::kOhmSign),
+                      shown_figure(P, atten::dissipation_text(P), "W"), text("resistor"),
+                      text(series ? "series" : "shunt")});
+  }
   return l;
 }
 
@@ -79,16 +87,19 @@ Report run_atten(const AttenOptions& o) {
     throw DesignError(0, "ZI/ZO Ratio too High! " + atten::lowest_allowable_text(d.Amin) + " for this ZI / ZO Ratio");
 
   Report r;
-  r.add("zi", "ZI", number(digits(atten::resistance_text(e.ZI), atten::kOhmSign)), "ohm");
-  r.add("zo", "ZO", number(digits(atten::resistance_text(e.ZO), atten::kOhmSign)), "ohm");
+  r.add("zi", "ZI", shown_figure(e.ZI, atten::resistance_text(e.ZI), atten::kOhmSign), "ohm");
+  r.add("zo", "ZO", shown_figure(e.ZO, atten::resistance_text(e.ZO), atten::kOhmSign), "ohm");
   const std::string pin = atten::input_power_text(e.P);
   const bool mw = pin.ends_with("mW");
-  r.add("pin", "Pin", number(after(pin, "Pin  = ", mw ? "mW" : "W")), mw ? "mW" : "W");
+  r.add("pin", "Pin", single_figure(mw ? e.P.value() * 1000 : e.P.value(), after(pin, "Pin  = ", mw ? "mW" : "W")),
+        mw ? "mW" : "W");
   r.add("pin_unit", "Pin unit", text(mw ? "mW" : "W"));
-  r.add("attenuation_db", "Attn", number(after(atten::attenuation_text(e.A), "Attn = ", "dB")), "dB");
-  r.add("min_db", "Min", number(after(atten::minimum_text(d.Amin), "Min  = ", "dB")), "dB");
-  r.add(resistors("t", "T Attenuator Values (R1 input arm, R2 output arm, R3 shunt)", d.T));
-  r.add(resistors("pi", "PI Attenuator Values (R1 input shunt, R2 output shunt, R3 series arm)", d.PI));
+  r.add_data("pin_w", single_figure(e.P.value(), ""), "W");
+  r.add("attenuation_db", "Attn", single_figure(e.A.value(), after(atten::attenuation_text(e.A), "Attn = ", "dB")),
+        "dB");
+  r.add("min_db", "Min", single_figure(d.Amin.value(), after(atten::minimum_text(d.Amin), "Min  = ", "dB")), "dB");
+  r.add(resistors("t", "T Attenuator Values (R1 input arm, R2 output arm, R3 shunt)", d.T, true));
+  r.add(resistors("pi", "PI Attenuator Values (R1 input shunt, R2 output shunt, R3 series arm)", d.PI, false));
 
   auto net = [&](const std::string& name, const atten::Resistors& n, bool tee) {
     DesignedNetwork dn;

@@ -15,7 +15,10 @@ namespace rfdesk {
 namespace {
 
 void add_format(CLI::App& app, std::string& format) {
-  app.add_option("--format", format, "output: table (default), json or csv")
+  app.add_option("--format", format,
+                 "output: table (default, the screens' digits), json (every figure a number at full precision, "
+                 "its unit and shown digits beside it) or csv (one header line and one row, full precision; a "
+                 "sweep's rows go to --sweep-csv FILE)")
       ->check(CLI::IsMember({"table", "json", "csv"}));
 }
 
@@ -236,7 +239,7 @@ void raise_read_error(int number, const std::string& path) {
     case 64:  // bad file name
     case 75:  // path/file access error: no access, a folder, no regular file
     case 76:  // path not found
-      throw FileError(message);
+      throw FileError(message, number);
     default:
       throw DesignError(number, message);
   }
@@ -303,6 +306,24 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   }
 
   const char* name = "rfdesk";
+  // A refusal is an object on standard output too when JSON was asked for.
+  auto json_asked = [&] {
+    switch (which) {
+      case kWideband:
+      case kAtten:
+      case kTriode:
+      case kY2s:
+      case kMatch:
+      case kDevice:
+        return o.format == "json";
+      case kConvert:
+        return o.convert.format == "json";
+      case kCascade:
+        return o.cascade.format == "json";
+      default:
+        return false;
+    }
+  };
   try {
     refuse_non_finite(app);
     Report r;
@@ -362,13 +383,16 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
     return 2;
   } catch (const DesignError& e) {
     err << name << ": " << safe_text(e.what()) << "\n";
+    if (json_asked()) write_json_error(out, e.number(), e.what());
     return 1;
   } catch (const FileError& e) {
     terminal_pictures().clear();
     err << name << ": " << e.what() << "\n";
+    if (json_asked()) write_json_error(out, e.number(), e.what());
     return 3;
   } catch (const std::exception& e) {
     err << name << ": " << safe_text(e.what()) << "\n";
+    if (json_asked()) write_json_error(out, 0, e.what());
     return 1;
   }
 }

@@ -49,6 +49,7 @@ std::string run_error_text(int number);
 // The checks and exports every designed network takes.
 struct NetworkOptions {
   std::string sweep;     // F1:F2:N
+  std::string sweep_csv;  // FILE.csv: the sweep's rows (the default sweep without --sweep)
   std::string spice;     // FILE.cir
   std::string s2p;       // FILE.s2p
   std::string e_series;  // E12, E24, E96
@@ -67,6 +68,9 @@ void add_network_options(CLI::App& app, NetworkOptions& o);
 // The network with each L and C given the loss its Q asks for at fo_MHz.
 // Throws UsageError for a malformed --part-q.
 Network with_losses(const Network& net, const NetworkOptions& o, double fo_MHz);
+
+// A part's kind as the reports name it.
+inline const char* kind_name(Kind k) { return k == Kind::L ? "inductor" : k == Kind::C ? "capacitor" : "resistor"; }
 
 // A designed network with what its command knows about it.
 struct DesignedNetwork {

@@ -24,7 +24,7 @@ std::string g(double v, int digits = 10) {
   return buf;
 }
 
-Cell num(double v) { return number(g(v)); }
+Cell num(double v) { return figure(v, g(v)); }
 double db(double ratio) { return 10 * std::log10(ratio); }
 
 std::string impedance_text(cplx z) {
@@ -158,6 +158,8 @@ std::vector<Field> figures(const Mat2& s, double f_Hz, const std::vector<double>
     f.push_back({"gamma_l_ang", "GAMMA L ANG", num(std::arg(*d.gamma_l) * 180 / std::numbers::pi), "deg"});
     f.push_back({"z_source", "SOURCE IMPEDANCE FOR THE MATCH", text(impedance_text(zs)), "ohm"});
     f.push_back({"z_load", "LOAD IMPEDANCE FOR THE MATCH", text(impedance_text(zl)), "ohm"});
+    f.push_back({"z_source_ohm", "", impedance(zs.real(), zs.imag(), impedance_text(zs)), "ohm"});
+    f.push_back({"z_load_ohm", "", impedance(zl.real(), zl.imag(), impedance_text(zl)), "ohm"});
   } else {
     f.push_back({"conjugate_match", "SIMULTANEOUS CONJUGATE MATCH",
                  text(d.k > 1 ? "none with passive terminations (|DELTA| >= 1)" : "none (K <= 1)"), ""});
@@ -178,8 +180,8 @@ std::vector<Field> figures(const Mat2& s, double f_Hz, const std::vector<double>
 }
 
 std::pair<double, const char*> part_value(const Element& e) {
-  if (e.kind == Kind::L) return e.value < 1e-6 ? std::pair{e.value * 1e9, "nH"} : std::pair{e.value * 1e6, "uH"};
-  if (e.kind == Kind::C) return e.value < 1e-9 ? std::pair{e.value * 1e12, "pF"} : std::pair{e.value * 1e9, "nF"};
+  if (e.kind == Kind::L) return e.value < 1e-6 ? std::pair{in_unit(e.value, 1e9), "nH"} : std::pair{in_unit(e.value, 1e6), "uH"};
+  if (e.kind == Kind::C) return e.value < 1e-9 ? std::pair{in_unit(e.value, 1e12), "pF"} : std::pair{in_unit(e.value, 1e9), "nF"};
   return {e.value, "ohm"};
 }
 
@@ -241,6 +243,7 @@ Report run_device(const DeviceOptions& o) {
   if (!o.fo && d.f_Hz.size() > 1) {
     // Every frequency: one row each.
     List l{"frequencies", "FIGURES AT EACH FREQUENCY", {}, {}, true};
+    l.whole = true;
     std::vector<std::vector<Field>> rows;
     for (std::size_t i = 0; i < d.f_Hz.size(); ++i) rows.push_back(figures(d.data[i], d.f_Hz[i], levels));
     // MAG, MSG and the match figures come where K allows them: every key any row has.
@@ -272,7 +275,13 @@ Report run_device(const DeviceOptions& o) {
     r.add("interpolation", "S AT FO",
           text(exact ? "as the file gives it" : "interpolated linearly in magnitude and in angle between the neighbouring frequencies"));
   }
-  for (const Field& x : figures(s, f_Hz, levels)) r.add(x.key, x.label, x.value, x.unit);
+  for (const Field& x : figures(s, f_Hz, levels)) {
+    if (x.value.kind == Cell::Kind::Complex) {
+      r.add_data(x.key, x.value, x.unit);
+    } else {
+      r.add(x.key, x.label, x.value, x.unit);
+    }
+  }
   if (!o.plot.empty()) {
     const std::string path = o.plot.substr(6);
     plot_device_smith(path, DeviceChart{name, f_Hz / 1e6, s, levels});
@@ -286,13 +295,16 @@ Report run_device(const DeviceOptions& o) {
   if (!plan.input.empty() && !plan.output.empty()) {
     r.add("source", "SOURCE", text(impedance_text(source)), "ohm");
     r.add("load", "LOAD", text(impedance_text(load)), "ohm");
-    List nets{"networks", "MATCHING NETWORKS: L SECTIONS, THE INPUT'S PARTS FROM THE SOURCE, THE OUTPUT'S FROM THE DEVICE", {"side", "network", "label", "place", "value", "unit"}, {}, false};
+    r.add_data("source_ohm", impedance(source.real(), source.imag(), impedance_text(source)), "ohm");
+    r.add_data("load_ohm", impedance(load.real(), load.imag(), impedance_text(load)), "ohm");
+    List nets{"networks", "MATCHING NETWORKS: L SECTIONS, THE INPUT'S PARTS FROM THE SOURCE, THE OUTPUT'S FROM THE DEVICE", {"side", "network", "label", "place", "value", "unit", "kind"}, {}, false};
+    nets.csv_columns = 6;
     for (const auto& [side, list] : {std::pair{"input", &plan.input}, std::pair{"output", &plan.output}})
       for (const MatchNetwork& n : *list)
         for (const Element& e : n.net.elements) {
           const auto [v, unit] = part_value(e);
           nets.rows.push_back({text(side), text(n.tag), text(e.label), text(e.place == Place::Series ? "series" : "shunt"),
-                               number(g(v, 5)), text(unit)});
+                               figure(v, g(v, 5)), text(unit), text(kind_name(e.kind))});
         }
     r.add(std::move(nets));
     // The first input and output networks with the device between them.

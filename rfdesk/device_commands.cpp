@@ -33,7 +33,7 @@ Report run_y2s(const Y2sOptions& o) {
                                        "S21 ANG (item 14)", "S12 MAG (item 15)", "S12 ANG (item 16)",
                                        "S22 MAG (item 17)", "S22 ANG (item 18)"};
   Report r;
-  for (int i = 0; i < 8; ++i) r.add(keys[i], labels[i], number(rf::plain_field(S[i])), i % 2 ? "deg" : "");
+  for (int i = 0; i < 8; ++i) r.add(keys[i], labels[i], single_figure(S[i].value(), rf::plain_field(S[i])), i % 2 ? "deg" : "");
   return r;
 }
 

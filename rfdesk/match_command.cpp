@@ -25,14 +25,14 @@ std::string impedance_text(cplx z) {
 // The value in the unit parts are sold in.
 std::pair<double, const char*> buyable(const Element& e) {
   if (e.kind == Kind::L) {
-    if (e.value < 1e-6) return {e.value * 1e9, "nH"};
-    if (e.value < 1e-3) return {e.value * 1e6, "uH"};
-    return {e.value * 1e3, "mH"};
+    if (e.value < 1e-6) return {in_unit(e.value, 1e9), "nH"};
+    if (e.value < 1e-3) return {in_unit(e.value, 1e6), "uH"};
+    return {in_unit(e.value, 1e3), "mH"};
   }
   if (e.kind == Kind::C) {
-    if (e.value < 1e-9) return {e.value * 1e12, "pF"};
-    if (e.value < 1e-6) return {e.value * 1e9, "nF"};
-    return {e.value * 1e6, "uF"};
+    if (e.value < 1e-9) return {in_unit(e.value, 1e12), "pF"};
+    if (e.value < 1e-6) return {in_unit(e.value, 1e9), "nF"};
+    return {in_unit(e.value, 1e6), "uF"};
   }
   return {e.value, "ohm"};
 }
@@ -129,10 +129,12 @@ Report run_match(const MatchOptions& o) {
   }
 
   Report r;
-  r.add("fo", "FO", number(g(o.fo, 10)), "MHz");
+  r.add("fo", "FO", figure(o.fo, g(o.fo, 10)), "MHz");
   r.add("source", "SOURCE", text(impedance_text(req.source)), "ohm");
   r.add("load", "LOAD", text(impedance_text(req.load)), "ohm");
   r.add("input", "PRESENTED AT THE INPUT", text(impedance_text(std::conj(req.source))), "ohm");
+  for (const auto& [key, z] : {std::pair{"source_ohm", req.source}, {"load_ohm", req.load}, {"input_ohm", std::conj(req.source)}})
+    r.add_data(key, impedance(z.real(), z.imag(), impedance_text(z)), "ohm");
   if (req.want_pi) r.add("pi_lowest_q", "PI LOWEST Q", fixed(m.pi_min_q, 4));
   if (req.want_t) r.add("t_lowest_q", "T LOWEST Q", fixed(m.t_min_q, 4));
   if (!m.pi_refused.empty()) r.add("pi_refused", "PI", text(m.pi_refused));
@@ -148,20 +150,23 @@ Report run_match(const MatchOptions& o) {
 
   List nets{"networks", "NETWORKS", {"network", "topology", "form", "loaded_q", "f3db_low_mhz", "f3db_high_mhz", "bw_3db_mhz"}, {},
             false};
-  List parts{"components", "COMPONENT VALUES, FROM THE SOURCE", {"network", "label", "place", "value", "unit", "x_ohm"}, {},
+  List parts{"components", "COMPONENT VALUES, FROM THE SOURCE", {"network", "label", "place", "value", "unit", "x_ohm", "kind"}, {},
              false};
+  parts.csv_columns = 6;
   std::vector<DesignedNetwork> designed;
   const double w = 2 * std::numbers::pi * o.fo * 1e6;
   for (const MatchNetwork& n : m.networks) {
     const Bandwidth bw = bandwidth_3db(n.net, o.fo);
-    auto edge = [](const std::optional<double>& f) { return f ? number(g(*f, 6)) : text("none"); };
+    auto edge = [](const std::optional<double>& f) { return f ? figure(*f, g(*f, 6)) : text("none"); };
     nets.rows.push_back({text(n.tag), text(topology_name(n.topology)), text(n.form), fixed(loaded_q(n.net, o.fo), 4),
                          edge(bw.low_MHz), edge(bw.high_MHz),
-                         bw.low_MHz && bw.high_MHz ? number(g(*bw.high_MHz - *bw.low_MHz, 6)) : text("none")});
+                         bw.low_MHz && bw.high_MHz ? figure(*bw.high_MHz - *bw.low_MHz, g(*bw.high_MHz - *bw.low_MHz, 6))
+                                                    : text("none")});
     for (const Element& e : n.net.elements) {
       const auto [v, unit] = buyable(e);
       parts.rows.push_back({text(n.tag), text(e.label), text(e.place == Place::Series ? "series" : "shunt"),
-                            number(g(v, 4)), text(unit), fixed(element_impedance(e, w).imag(), 3)});
+                            figure(v, g(v, 4)), text(unit), fixed(element_impedance(e, w).imag(), 3),
+                            text(kind_name(e.kind))});
     }
     DesignedNetwork d;
     d.tag = n.tag;
@@ -181,7 +186,8 @@ Report run_match(const MatchOptions& o) {
       for (const Element& e : b.net.elements) {
         const auto [v, unit] = buyable(e);
         parts.rows.push_back({text(b.tag), text(e.label), text(e.place == Place::Series ? "series" : "shunt"),
-                              number(g(v, 4)), text(unit), fixed(element_impedance(e, w).imag(), 3)});
+                              figure(v, g(v, 4)), text(unit), fixed(element_impedance(e, w).imag(), 3),
+                            text(kind_name(e.kind))});
       }
       DesignedNetwork d;
       d.tag = b.tag;

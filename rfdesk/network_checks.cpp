@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -25,6 +26,11 @@ void add_network_options(CLI::App& app, NetworkOptions& o) {
   app.add_option("--sweep", o.sweep,
                  "response from F1 to F2 MHz in N points, as F1:F2:N: either order (listed and written ascending), "
                  "N from 2 to 1000000");
+  app.add_option("--sweep-csv", o.sweep_csv,
+                 "write the sweep's rows to FILE as CSV, at full precision and ascending in frequency (the default "
+                 "sweep without --sweep), every network's rows in one file, its name in the network column. --format "
+                 "csv itself "
+                 "prints the design's figures as one header line and one row, and refuses --sweep without this");
   app.add_option("--spice", o.spice, "write a SPICE netlist (ngspice -b runs it as it is)");
   app.add_option("--s2p", o.s2p, "write the network's S-parameters (Touchstone, 50 ohm)");
   app.add_option("--e-series", o.e_series, "round every bought component to E12, E24 or E96 and analyse that network (a tube's own "
@@ -109,9 +115,9 @@ namespace {
 std::pair<double, const char*> shown(const Element& e) {
   switch (e.kind) {
     case Kind::L:
-      return {e.value * 1e9, "nH"};
+      return {in_unit(e.value, 1e9), "nH"};
     case Kind::C:
-      return {e.value * 1e12, "pF"};
+      return {in_unit(e.value, 1e12), "pF"};
     case Kind::R:
       break;
   }
@@ -121,7 +127,24 @@ std::pair<double, const char*> shown(const Element& e) {
 Cell engineering(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.6g", v);
-  return number(buf);
+  return figure(v, buf);
+}
+
+// The frequencies with the fewest significant digits (6 at least) that tell
+// neighbouring rows apart.
+std::vector<std::string> frequency_texts(const std::vector<Response>& rs) {
+  std::vector<std::string> t(rs.size());
+  for (int digits = 6; digits <= 17; ++digits) {
+    bool apart = true;
+    for (std::size_t i = 0; i < rs.size(); ++i) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.*g", digits, rs[i].f_MHz);
+      t[i] = buf;
+      if (i > 0 && t[i] == t[i - 1] && rs[i].f_MHz != rs[i - 1].f_MHz) apart = false;
+    }
+    if (apart) break;
+  }
+  return t;
 }
 
 List sweep_list(const std::string& key, const Network& net, const std::vector<Response>& rs) {
@@ -131,10 +154,13 @@ List sweep_list(const std::string& key, const Network& net, const std::vector<Re
           "group_delay_ns"},
          {},
          true};
-  for (const Response& r : rs)
-    l.rows.push_back({text(net.name), engineering(r.f_MHz), fixed(r.insertion_loss_dB, 6), fixed(r.return_loss_dB, 6),
+  const std::vector<std::string> f = frequency_texts(rs);
+  for (std::size_t i = 0; i < rs.size(); ++i) {
+    const Response& r = rs[i];
+    l.rows.push_back({text(net.name), figure(r.f_MHz, f[i]), fixed(r.insertion_loss_dB, 6), fixed(r.return_loss_dB, 6),
                       fixed(r.vswr, 6), fixed(r.z_in.real(), 4), fixed(r.z_in.imag(), 4), fixed(r.z_out.real(), 4),
                       fixed(r.z_out.imag(), 4), fixed(r.group_delay_s * 1e9, 6)});
+  }
   return l;
 }
 
@@ -230,6 +256,7 @@ void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const N
       throw UsageError(std::string("--sweep: ") + e.what());
     }
   }
+  List sweep_file;
   for (const DesignedNetwork& dn : nets) {
     const std::string prefix = several ? dn.tag + "_" : "";
     Network used = dn.net;
@@ -278,9 +305,20 @@ void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const N
     const SweepSpec range = asked ? *asked : dn.default_sweep;
     if (tolerances) monte_carlo_report(r, prefix, used, *tolerances, o, asked);
     std::vector<Response> responses;
-    if (asked || !o.plot.empty()) responses = sweep(used, range);
-    if (asked) {
-      r.add(sweep_list(prefix + "sweep", used, responses));
+    const bool swept = asked || !o.sweep_csv.empty();
+    if (swept || !o.plot.empty()) responses = sweep(used, range);
+    if (swept) {
+      List rows = sweep_list(prefix + "sweep", used, responses);
+      if (!o.sweep_csv.empty()) {
+        // One file for every network, each network's rows ascending.
+        std::vector<std::vector<Cell>> ascending = rows.rows;
+        std::stable_sort(ascending.begin(), ascending.end(),
+                         [](const std::vector<Cell>& a, const std::vector<Cell>& b) { return a[1].value < b[1].value; });
+        if (sweep_file.columns.empty()) sweep_file.columns = rows.columns;
+        sweep_file.rows.insert(sweep_file.rows.end(), ascending.begin(), ascending.end());
+        rows.saved_to = o.sweep_csv;
+      }
+      r.add(std::move(rows));
       if (dn.harmonics_of_MHz > 0) {
         for (int h : {2, 3}) {
           const Response at = respond(used, h * dn.harmonics_of_MHz);
@@ -326,6 +364,12 @@ void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const N
       const std::string key = std::string(smith ? "smith" : "plot") + (k > 0 ? "_" + std::to_string(k + 1) : "");
       if (path != "-") r.add(prefix + key, smith ? "Smith chart written" : "plot written", text(path));
     }
+  }
+  if (!o.sweep_csv.empty()) {
+    std::ostringstream s;
+    write_csv_rows(s, sweep_file);
+    write_file(o.sweep_csv, s.str());
+    r.add("sweep_csv", "sweep written", text(o.sweep_csv));
   }
 }
 

@@ -2,14 +2,16 @@
 #include "output.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "commands.h"
 #include "rf/model/notices.h"
 
 namespace rfdesk {
@@ -24,36 +26,144 @@ void finish_output(std::ostream& out, const std::string& what) {
   throw FileError("cannot write " + what + (e != 0 ? std::string(": ") + std::strerror(e) : std::string()));
 }
 
-Cell number(std::string digits) { return {std::move(digits), true}; }
-Cell text(std::string t) { return {std::move(t), false}; }
+std::string unit_name(std::string_view u) {
+  while (!u.empty() && u.front() == ' ') u.remove_prefix(1);
+  while (!u.empty() && u.back() == ' ') u.remove_suffix(1);
+  if (u == "mW") return "mW";
+  static const std::pair<std::string_view, const char*> names[] = {
+      {"NH", "nH"},    {"PF", "pF"},    {"UH", "uH"}, {"MH", "mH"},   {"UF", "uF"}, {"NF", "nF"},
+      {"OHM", "ohm"},  {"OHMS", "ohm"}, {"MHZ", "MHz"}, {"DB", "dB"}, {"DEG", "deg"}};
+  for (const auto& [screen, name] : names) {
+    if (screen.size() != u.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < u.size() && same; ++i)
+      same = std::toupper(static_cast<unsigned char>(u[i])) == screen[i];
+    if (same) return name;
+  }
+  return std::string(u);
+}
+
+std::string with_leading_zero(std::string d) {
+  if (!d.empty() && d[0] == '.') {
+    d.insert(d.begin(), '0');
+  } else if (d.size() > 1 && (d[0] == '-' || d[0] == '+') && d[1] == '.') {
+    d.insert(d.begin() + 1, '0');
+  }
+  return d;
+}
+
+Cell number(std::string digits) {
+  double v = 0;
+  const char* b = digits.data();
+  const char* e = b + digits.size();
+  if (b != e && *b == '+') ++b;
+  const auto [end, ec] = std::from_chars(b, e, v);
+  if (b == e || ec != std::errc() || end != e) return text(std::move(digits));
+  Cell c{with_leading_zero(std::move(digits)), v, 0, Cell::Kind::Double};
+  return c;
+}
+Cell text(std::string t) { return {std::move(t), 0, 0, Cell::Kind::Text}; }
+Cell single_figure(float v, std::string shown) {
+  return {with_leading_zero(std::move(shown)), static_cast<double>(v), 0, Cell::Kind::Single};
+}
+Cell figure(double v, std::string shown) { return {with_leading_zero(std::move(shown)), v, 0, Cell::Kind::Double}; }
+Cell impedance(double re, double im, std::string shown) { return {std::move(shown), re, im, Cell::Kind::Complex}; }
 
 Cell fixed(double v, int decimals) {
-  if (std::isinf(v)) return {v > 0 ? "inf" : "-inf", false};
+  if (std::isinf(v)) return {v > 0 ? "inf" : "-inf", v, 0, Cell::Kind::Double};
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   std::string s = buf;
   if (s.find_first_not_of("-0.") == std::string::npos) s = std::string(decimals ? "0." : "0") + std::string(decimals, '0');
-  return {s, true};
+  return {std::move(s), v, 0, Cell::Kind::Double};
+}
+
+namespace {
+
+// The shortest text that reads back as the value; inf and nan spelt so.
+std::string shortest(double v, Cell::Kind kind) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  if (v == 0) return "0";
+  char buf[40];
+  // The shortest digits, plain where a reader expects them (0.0001 and
+  // 2500000, not 1e-04 and 2.5e+06), with an exponent beyond.
+  const double a = std::fabs(v);
+  const auto form = a >= 1e-5 && a < 1e15 ? std::chars_format::fixed : std::chars_format::general;
+  const auto res = kind == Cell::Kind::Single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v), form)
+                                              : std::to_chars(buf, buf + sizeof buf, v, form);
+  std::string s(buf, res.ptr);
+  return s;
+}
+
+}  // namespace
+
+double in_unit(double si, double scale) {
+  const double v = si * scale;
+  if (!std::isfinite(v) || v == 0) return v;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  double d = v;
+  std::from_chars(buf, buf + std::strlen(buf), d);
+  return d;
+}
+
+double short_double(float v) {
+  if (!std::isfinite(v)) return v;
+  char buf[40];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  double d = 0;
+  std::from_chars(buf, res.ptr, d);
+  return d;
+}
+
+std::string full_text(const Cell& c) {
+  switch (c.kind) {
+    case Cell::Kind::Text:
+      return c.text;
+    case Cell::Kind::Single:
+    case Cell::Kind::Double:
+      return shortest(c.value, c.kind);
+    case Cell::Kind::Complex:
+      break;
+  }
+  return shortest(c.value, Cell::Kind::Double) + (c.im < 0 ? "" : "+") + shortest(c.im, Cell::Kind::Double) + "j";
 }
 
 void Report::add(std::string key, std::string label, Cell value, std::string unit) {
   // Room for a whole report at once, rather than its parts moved at each growth.
   if (parts.capacity() == 0) parts.reserve(32);
-  parts.emplace_back(Item{std::move(key), std::move(label), std::move(value), std::move(unit)});
+  parts.emplace_back(Item{std::move(key), std::move(label), std::move(value), std::move(unit), true, {}});
+}
+void Report::add_data(std::string key, Cell value, std::string unit) {
+  if (parts.capacity() == 0) parts.reserve(32);
+  parts.emplace_back(Item{std::move(key), std::string(), std::move(value), std::move(unit), false, {}});
 }
 void Report::add(List list) {
   if (parts.capacity() == 0) parts.reserve(32);
   parts.emplace_back(std::move(list));
 }
+void Report::warn(std::string about, std::string text) { warnings.push_back({std::move(about), std::move(text)}); }
 
 namespace {
 
+// A float goes through its shortest text, so that JSON's double prints the
+// same short digits rather than the float's binary tail.
+double json_value(double v, Cell::Kind kind) {
+  return kind == Cell::Kind::Single ? short_double(static_cast<float>(v)) : v;
+}
+
 nlohmann::ordered_json json_of(const Cell& c) {
-  if (!c.numeric) return safe_text(c.text);
-  char* end = nullptr;
-  const double v = std::strtod(c.text.c_str(), &end);
-  if (end == c.text.c_str() || *end != '\0') return safe_text(c.text);
-  return v;
+  if (c.kind == Cell::Kind::Text) return safe_text(c.text);
+  if (c.kind == Cell::Kind::Complex) {
+    nlohmann::ordered_json z = nlohmann::ordered_json::object();
+    z["re"] = c.value == 0 ? 0.0 : c.value;
+    z["im"] = c.im == 0 ? 0.0 : c.im;
+    return z;
+  }
+  if (!std::isfinite(c.value)) return shortest(c.value, c.kind);
+  if (c.value == 0) return 0.0;  // no -0
+  return json_value(c.value, c.kind);
 }
 
 }  // namespace
@@ -61,11 +171,16 @@ nlohmann::ordered_json json_of(const Cell& c) {
 void write_table(std::ostream& out, const Report& r) {
   std::size_t width = 0;
   for (const auto& p : r.parts)
-    if (const Item* i = std::get_if<Item>(&p)) width = std::max(width, i->label.size());
+    if (const Item* i = std::get_if<Item>(&p); i && i->in_table) width = std::max(width, i->label.size());
   for (const auto& p : r.parts) {
     if (const Item* i = std::get_if<Item>(&p)) {
+      if (!i->in_table) continue;
       out << i->label << std::string(width - i->label.size(), ' ') << "  " << safe_text(i->value.text);
-      if (!i->unit.empty()) out << ' ' << i->unit;
+      if (!i->shown_unit.empty()) {
+        out << ' ' << i->shown_unit;
+      } else if (!i->unit.empty()) {
+        out << ' ' << i->unit;
+      }
       out << '\n';
       continue;
     }
@@ -80,7 +195,7 @@ void write_table(std::ostream& out, const Report& r) {
       std::string s;
       for (std::size_t c = 0; c < n; ++c) {
         const std::string t = get(c);
-        const bool right = !l.rows.empty() && c < l.rows[0].size() && l.rows[0][c].numeric;
+        const bool right = !l.rows.empty() && c < l.rows[0].size() && l.rows[0][c].numeric();
         const std::string pad(w[c] - t.size(), ' ');
         s += (c ? "  " : "  ") + (right ? pad + t : t + pad);
       }
@@ -90,26 +205,42 @@ void write_table(std::ostream& out, const Report& r) {
     line([&](std::size_t c) { return l.columns[c]; }, l.columns.size());
     for (const auto& row : l.rows) line([&](std::size_t c) { return safe_text(row[c].text); }, row.size());
   }
+  if (!r.warnings.empty()) out << '\n';
+  for (const Warning& w : r.warnings) out << "WARNING  " << safe_text(w.text) << '\n';
 }
 
 namespace {
 
 nlohmann::ordered_json json_report(const Report& r) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  nlohmann::ordered_json units = nlohmann::ordered_json::object(), shown = nlohmann::ordered_json::object();
   for (const auto& p : r.parts) {
     if (const Item* i = std::get_if<Item>(&p)) {
       j[i->key] = json_of(i->value);
+      if (!i->unit.empty()) units[i->key] = i->unit;
+      if (i->value.numeric() && i->in_table)
+        shown[i->key] = safe_text(i->shown_unit.empty() ? i->value.text : i->value.text + " " + i->shown_unit);
       continue;
     }
     const List& l = std::get<List>(p);
     nlohmann::ordered_json a = nlohmann::ordered_json::array();
     for (const auto& row : l.rows) {
       nlohmann::ordered_json o = nlohmann::ordered_json::object();
-      for (std::size_t c = 0; c < row.size() && c < l.columns.size(); ++c) o[l.columns[c]] = json_of(row[c]);
+      nlohmann::ordered_json row_shown = nlohmann::ordered_json::object();
+      for (std::size_t c = 0; c < row.size() && c < l.columns.size(); ++c) {
+        o[l.columns[c]] = json_of(row[c]);
+        if (!l.bulky && row[c].numeric()) row_shown[l.columns[c]] = safe_text(row[c].text);
+      }
+      if (!l.bulky) o["shown"] = std::move(row_shown);
       a.push_back(std::move(o));
     }
     j[l.key] = std::move(a);
   }
+  j["units"] = std::move(units);
+  j["shown"] = std::move(shown);
+  nlohmann::ordered_json w = nlohmann::ordered_json::array();
+  for (const Warning& x : r.warnings) w.push_back({{"about", safe_text(x.about)}, {"text", safe_text(x.text)}});
+  j["warning_list"] = std::move(w);
   return j;
 }
 
@@ -131,6 +262,7 @@ std::string csv_field(const std::string& text) {
 
 void flatten(const Report& r, FlatRow& f) {
   std::size_t n = 0;
+  // The row's strings are reused from one call to the next.
   auto next = [&]() -> std::size_t {
     if (n == f.columns.size()) {
       f.columns.emplace_back();
@@ -140,22 +272,41 @@ void flatten(const Report& r, FlatRow& f) {
   };
   for (const auto& p : r.parts) {
     if (const Item* i = std::get_if<Item>(&p)) {
+      if (i->value.kind == Cell::Kind::Complex) {
+        std::size_t k = next();
+        f.columns[k].assign(i->key).append(".re");
+        f.values[k] = shortest(i->value.value, Cell::Kind::Double);
+        k = next();
+        f.columns[k].assign(i->key).append(".im");
+        f.values[k] = shortest(i->value.im, Cell::Kind::Double);
+        continue;
+      }
       const std::size_t k = next();
       f.columns[k].assign(i->key);
-      f.values[k].assign(i->value.text);
+      f.values[k] = full_text(i->value);
       continue;
     }
     const List& l = std::get<List>(p);
     if (l.bulky) continue;
-    for (std::size_t row = 0; row < l.rows.size(); ++row)
-      for (std::size_t c = 0; c < l.rows[row].size() && c < l.columns.size(); ++c) {
-        const std::size_t k = next();
-        std::string& name = f.columns[k];
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, row + 1).ptr;
-        name.assign(l.key).append(1, '.').append(digits, end).append(1, '.').append(l.columns[c]);
-        f.values[k].assign(l.rows[row][c].text);
+    // LIST.ROW.COLUMN, each name made in one go.
+    for (std::size_t k = 0; k < l.rows.size(); ++k) {
+      char number[24];
+      const auto end = std::to_chars(number, number + sizeof number, k + 1).ptr;
+      const std::string_view row(number, static_cast<std::size_t>(end - number));
+      for (std::size_t c = 0; c < l.rows[k].size() && c < l.columns.size() && c < l.csv_columns; ++c) {
+        const std::size_t at = next();
+        f.columns[at].assign(l.key).append(1, '.').append(row).append(1, '.').append(l.columns[c]);
+        f.values[at] = full_text(l.rows[k][c]);
       }
+    }
+  }
+  const std::size_t at = next();
+  f.columns[at].assign("warning_list");
+  std::string& warnings = f.values[at];
+  warnings.clear();
+  for (const Warning& w : r.warnings) {
+    if (!warnings.empty()) warnings += "; ";
+    warnings += w.text;
   }
   f.columns.resize(n);
   f.values.resize(n);
@@ -176,22 +327,32 @@ void csv_line(std::ostream& out, const std::vector<std::string>& fields) {
 
 }  // namespace
 
+void write_csv_rows(std::ostream& out, const List& l) {
+  csv_line(out, l.columns);
+  std::vector<std::string> v;
+  for (const auto& row : l.rows) {
+    v.clear();
+    for (const Cell& c : row) v.push_back(full_text(c));
+    csv_line(out, v);
+  }
+}
+
 void write_csv(std::ostream& out, const Report& r) {
-  bool bulky = false;
   for (const auto& p : r.parts)
-    if (const List* l = std::get_if<List>(&p); l && l->bulky) {
-      if (!bulky) csv_line(out, l->columns);
-      bulky = true;
-      for (const auto& row : l->rows) {
-        std::vector<std::string> v;
-        for (const Cell& c : row) v.push_back(c.text);
-        csv_line(out, v);
-      }
-    }
-  if (bulky) return;
+    if (const List* l = std::get_if<List>(&p); l && l->bulky && l->whole) return write_csv_rows(out, *l);
+  for (const auto& p : r.parts)
+    if (const List* l = std::get_if<List>(&p); l && l->bulky && l->saved_to.empty())
+      throw UsageError("--format csv writes the design's figures as one row; the sweep's rows need a file of "
+                       "their own: add --sweep-csv FILE");
   const FlatRow f = flatten(r);
   csv_line(out, f.columns);
   csv_line(out, f.values);
+}
+
+void write_json_error(std::ostream& out, int number, std::string_view text) {
+  nlohmann::ordered_json j;
+  j["error"] = {{"number", number}, {"text", safe_text(text)}};
+  out << j.dump() << '\n';
 }
 
 void write_report(std::ostream& out, const Report& r, Format f) {

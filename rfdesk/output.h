@@ -3,6 +3,7 @@
 // a readable table, JSON and CSV.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -16,7 +17,12 @@ namespace rfdesk {
 // exit status 3.
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // `number`: the console's error number where there is one (53 file not found ...).
+  explicit FileError(const std::string& message, int number = 0) : std::runtime_error(message), number_(number) {}
+  int number() const { return number_; }
+
+ private:
+  int number_;
 };
 
 // A text from a file, the environment or the command line as it may go to a
@@ -24,34 +30,78 @@ class FileError : public std::runtime_error {
 // (and the backslash) written as \xNN (\\).
 std::string safe_text(std::string_view text);
 
-// A number keeps the digits it was formatted with; JSON takes their value.
+// A figure: its full value, which JSON and CSV carry, and the digits the
+// table shows ("shown"). A single-precision figure is written as the shortest
+// text that reads back as the same float, a double as the shortest that reads
+// back as the same double.
 struct Cell {
-  std::string text;
-  bool numeric = false;
+  enum class Kind : std::uint8_t { Text, Single, Double, Complex };
+  std::string text;  // the table's text: the screen's digits, with a leading zero
+  double value = 0, im = 0;
+  Kind kind = Kind::Text;
+  bool numeric() const { return kind != Kind::Text; }
 };
+// Digits that are the whole figure; text that does not read as a number stays text.
 Cell number(std::string digits);
 Cell text(std::string t);
-// Figures beyond the screens (sweeps, analyses): a fixed count of decimals.
+// A figure shown as `shown`, carried at full precision.
+Cell single_figure(float v, std::string shown);
+Cell figure(double v, std::string shown);
+// Shown with a fixed count of decimals, carried at full precision.
 Cell fixed(double v, int decimals);
+// An impedance, ohm: JSON {"re": .., "im": ..}, CSV two columns KEY.re, KEY.im.
+Cell impedance(double re, double im, std::string shown);
+// A value in SI units in another (1e9: nH) to 15 significant digits, all a
+// double holds of a decimal: 220e-12 F is 220 pF, not 220.00000000000003.
+double in_unit(double si, double scale);
+// The double nearest a float's shortest text: 0.1f -> 0.1.
+double short_double(float v);
+// The figure as CSV writes it: the full value; text as it is.
+std::string full_text(const Cell& c);
+// A unit as rfdesk spells it: nH, pF, uH, mH, uF, ohm, MHz, dB, deg, W, V, A
+// (the screens' "NH", "OHMS", "MHZ" ...); others as they are.
+std::string unit_name(std::string_view unit);
+// ".993" -> "0.993", "-.5" -> "-0.5"; other text as it is.
+std::string with_leading_zero(std::string digits);
 
 struct Item {
   std::string key;    // JSON and CSV name
   std::string label;  // table text, the screen's label where there is one
   Cell value;
   std::string unit;
+  bool in_table = true;  // false: data beside a figure the table already shows
+  std::string shown_unit;  // the table's unit where it is not the value's (1.325 mH of 1325 uH)
 };
 
 struct List {
+  List() = default;
+  List(std::string k, std::string t, std::vector<std::string> c, std::vector<std::vector<Cell>> r = {}, bool b = false)
+      : key(std::move(k)), title(std::move(t)), columns(std::move(c)), rows(std::move(r)), bulky(b) {}
   std::string key, title;
   std::vector<std::string> columns;
   std::vector<std::vector<Cell>> rows;
-  bool bulky = false;  // a sweep: CSV shows it alone, batch leaves it out
+  bool bulky = false;  // a sweep: not in the CSV row; batch leaves it out
+  std::string saved_to;  // a bulky list's rows written to this CSV file
+  bool whole = false;    // a bulky list that is the result itself: CSV writes its rows alone
+  // Columns from this one on are JSON's only (a part's kind and place, which
+  // its label tells): the CSV row keeps its columns and its cost per row.
+  std::size_t csv_columns = static_cast<std::size_t>(-1);
+};
+
+// Something a figure's reader should know: what it is about (a key or an
+// option) and a sentence.
+struct Warning {
+  std::string about, text;
 };
 
 struct Report {
   std::vector<std::variant<Item, List>> parts;
+  std::vector<Warning> warnings;
   void add(std::string key, std::string label, Cell value, std::string unit = "");
+  // Data only: JSON and CSV carry it, the table leaves it to the figure beside it.
+  void add_data(std::string key, Cell value, std::string unit = "");
   void add(List list);
+  void warn(std::string about, std::string text);
 };
 
 enum class Format { Table, Json, Csv };
@@ -60,12 +110,20 @@ void write_table(std::ostream& out, const Report& r);
 void write_json(std::ostream& out, const Report& r);
 // The same object on one line: a row of JSON Lines.
 void write_json_line(std::ostream& out, const Report& r);
-// One header line and one row; a report with bulky lists writes those instead.
+// One header line and one row: the figures at full precision. A sweep's rows
+// go to their own file (--sweep-csv); a report whose sweep has no file is
+// refused, since its rows would be lost.
 void write_csv(std::ostream& out, const Report& r);
+// A bulky list's rows as CSV: its columns, then one line a row.
+void write_csv_rows(std::ostream& out, const List& l);
 void write_report(std::ostream& out, const Report& r, Format f);
+// A refused design as JSON: {"error": {"number": N, "text": "..."}}, N the
+// program's error number (0 for a refusal of the design itself).
+void write_json_error(std::ostream& out, int number, std::string_view text);
 
-// The flat row a report gives in CSV: every item, then every cell of every
-// list that is not bulky, as <list>.<row>.<column>.
+// The flat row a report gives in CSV: every item (an impedance as KEY.re and
+// KEY.im), then every cell of every list that is not bulky, as
+// <list>.<row>.<column>, then warning_list, the warnings' texts joined by "; ".
 struct FlatRow {
   std::vector<std::string> columns;
   std::vector<std::string> values;

@@ -288,7 +288,9 @@ Report run_triode(const TriodeOptions& o) {
 
     Report r;
     add_triode_figures(r, d, tube);
-    network_checks(r, triode_networks(d), o.net);
+    const std::vector<DesignedNetwork> nets = triode_networks(d);
+    r.add(triode_components(nets));
+    network_checks(r, nets, o.net);
     return r;
   } catch (const rf::RunError& e) {
     throw DesignError(e.number(), run_error_text(e.number()));

@@ -15,4 +15,8 @@ void add_triode_figures(Report& r, const triode::Design& d, const triode::TubeDa
 // The input network shown and the output network, as ladders for the checks.
 std::vector<DesignedNetwork> triode_networks(const triode::Design& d);
 
+// Every part of those networks with its kind and place: inductances in uH,
+// capacitances in pF.
+List triode_components(const std::vector<DesignedNetwork>& nets);
+
 }  // namespace rfdesk

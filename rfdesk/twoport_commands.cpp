@@ -54,6 +54,7 @@ Report data_report(const TwoPortData& d) {
   const char* abcd[] = {"a", "b", "c", "d"};
   const char* index[] = {"11", "12", "21", "22"};
   List l{"data", "DATA", {"f_mhz"}, {}, true};
+  l.whole = true;
   for (int k = 0; k < (d.ports == 1 ? 1 : 4); ++k) {
     const std::string n = d.param == Param::ABCD ? std::string(abcd[k]) : p + index[k];
     l.columns.push_back(n + "_re");

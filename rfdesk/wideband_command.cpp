@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "commands.h"
 #include "ladder.h"
@@ -123,15 +124,38 @@ Report run_wideband(const WidebandOptions& o) {
   if (!w.converged) throw DesignError(0, std::string(kPrecisionMessage) + "; " + kPrecisionAdvice);
 
   Report r;
+  r.parts.reserve(16);
   r.add("load", "LOAD", text(w.figures.reactive ? "reactive" : "resistive"));
   static const char* const keys[] = {"fo",          "q0",          "source_q", "load_q",  "transformation",
                                      "max_loss_db", "min_loss_db", "max_vswr", "min_vswr"};
   int k = 0;
   for (const wideband::FigureLine& line : wideband::figure_lines(w.figures))
-    r.add(keys[k++], without_equals(line.label), number(rf::plain_field(line.value)), line.unit);
-  List components{"components", "COMPONENT VALUES", {"label", "value", "unit"}, {}, false};
-  for (const wideband::ComponentRow& row : w.table)
-    components.rows.push_back({text(without_equals(row.label)), number(rf::plain_field(row.value)), text(trim(row.unit))});
+    r.add(keys[k++], without_equals(line.label), single_figure(line.value.value(), rf::plain_field(line.value)),
+          unit_name(line.unit));
+  r.add_data("order", figure(w.order, std::to_string(w.order)));
+  if (w.order != o.order) {
+    char typed[32];
+    std::snprintf(typed, sizeof typed, "%g", o.order);
+    r.warn("order", std::string("--order ") + typed + " was rounded to " + std::to_string(w.order) +
+                        ", as the program rounds it");
+  }
+  List components{"components", "COMPONENT VALUES", {"label", "value", "unit", "kind", "place"}, {}, false};
+  components.csv_columns = 3;
+  components.rows.reserve(w.table.size());
+  for (const wideband::ComponentRow& row : w.table) {
+    std::string label = without_equals(row.label);
+    const bool port = label == "RH" || label == "RL";
+    const char* kind = port ? "termination" : label[0] == 'L' ? "inductor" : "capacitor";
+    const char* place = port ? (label == "RH" ? "source" : "load") : label.size() > 1 && label[1] == 'P' ? "shunt" : "series";
+    // Moved in, not copied from an initializer list: batch builds this per row.
+    std::vector<Cell>& cells = components.rows.emplace_back();
+    cells.reserve(5);
+    cells.push_back(text(std::move(label)));
+    cells.push_back(single_figure(row.value.value(), rf::plain_field(row.value)));
+    cells.push_back(text(unit_name(row.unit)));
+    cells.push_back(text(kind));
+    cells.push_back(text(place));
+  }
   r.add(std::move(components));
 
   DesignedNetwork d;

@@ -207,7 +207,7 @@ TEST_F(BatchFiles, ExitStatuses) {
   }
   const auto b = rfdesk({"batch", bad});
   ASSERT_EQ(records(b.out).size(), 3u);
-  EXPECT_EQ(row_of(records(b.out), 1).at("t.3.ohm"), "35.1");
+  EXPECT_EQ(row_of(records(b.out), 1).at("t.3.ohm"), "35.136417");
   EXPECT_EQ(row_of(records(b.out), 2).at("error"), "--db: nan is not a number");
   EXPECT_NE(rfdesk({"batch", (dir_ / "missing.csv").string()}).err.find("error 53: File Not Found"), std::string::npos);
 }

@@ -125,14 +125,15 @@ TEST(Batch, OneResultRowPerInputRowAndErrorsInTheirColumn) {
   for (std::string l; std::getline(lines, l);) all.push_back(l);
   ASSERT_EQ(all.size(), 9u) << r.out;
   const auto row = [&](int k) { return csv_row(r.out, k); };
-  EXPECT_EQ(row(1).at("max_loss_db"), ".0527");
+  // Rows carry the figures whole, as CSV does: 35.1 ohm on the screen is 35.136417.
+  EXPECT_EQ(row(1).at("max_loss_db"), "0.0527");
   EXPECT_EQ(row(1).at("error"), "");
   EXPECT_EQ(row(2).at("min_vswr"), "1.146");
   EXPECT_EQ(row(3).at("max_loss_db"), "");
   EXPECT_NE(row(3).at("error").find("RL/RS RATIO"), std::string::npos);
   EXPECT_NE(row(4).at("error").find("--load"), std::string::npos);
-  EXPECT_EQ(row(5).at("t.3.ohm"), "35.1");
-  EXPECT_EQ(row(5).at("zi_out"), "50.0");  // the result's zi beside the typed (empty) one
+  EXPECT_EQ(row(5).at("t.3.ohm"), "35.136417");
+  EXPECT_EQ(row(5).at("zi_out"), "50");  // the result's zi beside the typed (empty) one
   EXPECT_NE(row(6).at("error").find("ZI/ZO Ratio too High!"), std::string::npos);
   EXPECT_EQ(row(7).at("max_vswr"), "1.005");
   EXPECT_NE(row(8).at("error").find("unknown command"), std::string::npos);
@@ -149,7 +150,7 @@ TEST(Batch, OneResultRowPerInputRowAndErrorsInTheirColumn) {
   std::ofstream(plain) << "--f1,--f2,--rh,--rl,--order\r\n10,20,50,12.5,4\r\n";
   const auto p = rfdesk({"batch", "--command", "wideband", plain});
   EXPECT_EQ(p.status, 0) << p.err << p.out;
-  EXPECT_EQ(csv_row(p.out).at("source_q"), ".993");
+  EXPECT_EQ(csv_row(p.out).at("source_q"), "0.993");
   EXPECT_EQ(rfdesk({"batch", plain}).status, 2);
   // A file that cannot be read, like every other.
   EXPECT_EQ(rfdesk({"batch", (dir / "missing.csv").string()}).status, 3);
@@ -163,7 +164,7 @@ TEST(Formats, JsonKeysOfWideband) {
   for (const char* k : {"\"fo\": 14.142", "\"q0\": 1.414", "\"source_q\": 0.993", "\"load_q\": 0.993",
                         "\"transformation\": 4.0", "\"max_loss_db\": 0.0527", "\"min_loss_db\": 0",
                         "\"max_vswr\": 1.246", "\"min_vswr\": 1", "\"components\": [", "\"label\": \"CP\"",
-                        "\"value\": 223.546", "\"unit\": \"PF\""})
+                        "\"value\": 223.546", "\"unit\": \"pF\""})
     EXPECT_NE(r.out.find(k), std::string::npos) << k << "\n" << r.out;
 }
 

@@ -169,7 +169,7 @@ TEST(MatchBand, NgspiceAgreesWithTheShuntLoadLaddersSweep) {
   const C x{0, w * 400e-9}, zl = 50.0 * x / (50.0 + x);
   char load[80];
   std::snprintf(load, sizeof load, "%.17g%+.17gj", zl.real(), zl.imag());
-  const auto r = rfdesk({"match", "--fo", "14.142135623730951", "--source", "12.5", "--load", load, "--band", "10:20",
+  const auto r = testing::rfdesk_sweep({"match", "--fo", "14.142135623730951", "--source", "12.5", "--load", load, "--band", "10:20",
                          "--sweep", "5:40:8", "--spice", cir, "--format", "csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string shunt = (dir / "b-ladder-shunt-load.cir").string();

@@ -69,7 +69,7 @@ TEST(MatchCli, TooLowAQForOneTopologyOfAllIsANoteNotARefusal) {
 
 TEST(MatchCli, AComplexSourceSeesItsConjugateAndTheExportsTerminateAsGiven) {
   const auto dir = testing::scratch("match_cli");
-  const auto r = rfdesk(match({"--source", "25+j10", "--load", "12.5-j30", "--sweep", "14.2:28.4:2", "--spice",
+  const auto r = testing::rfdesk_sweep(match({"--source", "25+j10", "--load", "12.5-j30", "--sweep", "14.2:28.4:2", "--spice",
                                (dir / "m.cir").string(), "--s2p", (dir / "m.s2p").string(), "--format", "csv"}));
   ASSERT_EQ(r.status, 0) << r.err;
   // The sweep at FO: every network matched, so no loss and a VSWR of 1.
@@ -84,8 +84,8 @@ TEST(MatchCli, AComplexSourceSeesItsConjugateAndTheExportsTerminateAsGiven) {
     ASSERT_GE(f.size(), 10u) << line;
     if (std::stod(f[1]) != 14.2) continue;
     ++at_fo;
-    EXPECT_EQ(f[2], "0.000000") << line;
-    EXPECT_EQ(f[4], "1.000000") << line;
+    EXPECT_NEAR(std::stod(f[2]), 0, 1e-9) << line;
+    EXPECT_NEAR(std::stod(f[4]), 1, 1e-9) << line;
     EXPECT_NEAR(std::stod(f[5]), 25, 1e-3) << line;  // z_in is the source's conjugate
     EXPECT_NEAR(std::stod(f[6]), -10, 1e-3) << line;
     const std::string tag = f[0].substr(6);

@@ -275,7 +275,7 @@ TEST(MatchSimulation, NgspiceRunsTheExportedNetlists) {
       std::snprintf(fo, sizeof fo, "%.17g", p.fo);
       args[2] = fo;
       if (lossy) args.insert(args.end(), {"--q-inductor", "60", "--q-capacitor", "400"});
-      const auto r = testing::rfdesk(args);
+      const auto r = testing::rfdesk_sweep(args);
       ASSERT_EQ(r.status, 0) << r.err;
       const auto rows = sweep_rows(r.out);
       std::set<std::string> names;
@@ -347,7 +347,7 @@ TEST(NetworkLosses, LossyWidebandLadderAndGroupDelayAgreeWithNgspice) {
   if (run_command("ngspice --version 2>/dev/null").empty()) GTEST_SKIP() << "ngspice is not installed";
   const auto dir = testing::scratch("lossy_wideband");
   const std::string cir = (dir / "w.cir").string();
-  const auto r = testing::rfdesk({"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "8",
+  const auto r = testing::rfdesk_sweep({"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "8",
                                   "--q-inductor", "80", "--q-capacitor", "300", "--part-q", "LS1=40", "--sweep",
                                   "14:14.02:3", "--spice", cir, "--format", "csv"});
   ASSERT_EQ(r.status, 0) << r.err;

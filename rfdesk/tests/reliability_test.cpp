@@ -120,7 +120,7 @@ TEST_F(Reliability, LostStandardOutputIsAFileError) {
       {wideband_with({"--format", "json"}), Stdout::Full},
       {{"batch", batch}, Stdout::Full},
       {{"batch", batch}, Stdout::PipeClosedEarly},
-      {wideband_with({"--sweep", "1:100:100000", "--format", "csv"}), Stdout::PipeClosedEarly},
+      {wideband_with({"--sweep", "1:100:100000", "--format", "json"}), Stdout::PipeClosedEarly},
   };
   for (const auto& c : cases) {
     const Binary b = run_binary(c.args, c.to, dir_);

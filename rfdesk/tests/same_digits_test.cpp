@@ -16,8 +16,15 @@
 namespace rfdesk {
 namespace {
 
-using testing::csv_row;
+using testing::leading_zero;
 using testing::rfdesk;
+
+// The table's digits by the CSV's names, each whole value checked against them.
+std::map<std::string, std::string> shown_figures(const std::string& json) {
+  const testing::JsonFigures f = testing::json_figures(json);
+  testing::expect_values_round_to_shown(f);
+  return f.shown;
+}
 
 struct Screen {
   rf::HeadlessBackend backend;
@@ -84,7 +91,7 @@ void type_wideband(Screen& s, const WidebandCase& c) {
 
 std::vector<std::string> wideband_args(const WidebandCase& c) {
   std::vector<std::string> a = {"wideband", "--f1", c.f1, "--f2", c.f2, "--rh", c.rh, "--rl", c.rl,
-                                "--order",  c.order, "--format", "csv"};
+                                "--order",  c.order, "--format", "json"};
   if (*c.load) {
     a.insert(a.end(), {"--load", c.load});
   } else if (c.terminating == 'P') {
@@ -99,7 +106,7 @@ TEST_P(WidebandSameDigits, ResultAndComponentScreens) {
   const WidebandCase& c = GetParam();
   const auto r = rfdesk(wideband_args(c));
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto got = csv_row(r.out);
+  const auto got = shown_figures(r.out);
 
   // The result screen: values at column 40 of rows 8 to 16.
   Screen result;
@@ -109,7 +116,7 @@ TEST_P(WidebandSameDigits, ResultAndComponentScreens) {
                         "max_loss_db", "min_loss_db", "max_vswr", "min_vswr"};
   for (int i = 0; i < 9; ++i) {
     EXPECT_NE(result.word(8 + i, 40), "") << keys[i] << "\n" << result.con.screen().dump();
-    EXPECT_EQ(got.at(keys[i]), result.word(8 + i, 40)) << keys[i];
+    EXPECT_EQ(got.at(keys[i]), leading_zero(result.word(8 + i, 40))) << keys[i];
   }
   EXPECT_EQ(got.at("load"), result.word(6, 33) == "REACTIVE" ? "reactive" : "resistive");
 
@@ -125,7 +132,7 @@ TEST_P(WidebandSameDigits, ResultAndComponentScreens) {
     const int row = 3 + k;
     const std::string p = "components." + std::to_string(k) + ".";
     EXPECT_EQ(got.at(p + "label") + " =", components.con.screen().row_text(row, 30, 33)) << k;
-    EXPECT_EQ(got.at(p + "value"), components.word(row, 35)) << k << "\n" << components.con.screen().dump();
+    EXPECT_EQ(got.at(p + "value"), leading_zero(components.word(row, 35))) << k << "\n" << components.con.screen().dump();
   }
 }
 
@@ -156,11 +163,11 @@ class AttenSameDigits : public ::testing::TestWithParam<AttenCase> {};
 
 TEST_P(AttenSameDigits, ResultScreen) {
   const AttenCase& c = GetParam();
-  std::vector<std::string> args = {"atten", "--format", "csv"};
+  std::vector<std::string> args = {"atten", "--format", "json"};
   args.insert(args.end(), c.args.begin(), c.args.end());
   const auto r = rfdesk(args);
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto got = csv_row(r.out);
+  const auto got = shown_figures(r.out);
 
   Screen s;
   for (const std::string& t : c.typed) s.line(t);
@@ -182,7 +189,7 @@ TEST_P(AttenSameDigits, ResultScreen) {
                          {"pi.2.watts", 14, 62, 9}, {"pi.3.ohm", 10, 50, 8},  {"pi.3.watts", 11, 50, 9},
                          {"attenuation_db", 19, 40, 6}, {"min_db", 20, 40, 6}, {"pin", 18, 40, 6}};
   for (const Where& w : where)
-    EXPECT_EQ(got.at(w.key), cut(s.field(w.row, w.col, w.len))) << w.key << "\n" << s.con.screen().dump();
+    EXPECT_EQ(got.at(w.key), leading_zero(cut(s.field(w.row, w.col, w.len)))) << w.key << "\n" << s.con.screen().dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +216,7 @@ TEST(Y2sSameDigits, TheItemsDevfileWrites) {
   };
   const auto dir = testing::scratch("y2s");
   for (const auto& y : cases) {
-    std::vector<std::string> args = {"y2s", "--format", "csv"};
+    std::vector<std::string> args = {"y2s", "--format", "json"};
     devfile::TwoPort Y;
     for (int i = 0; i < 8; ++i) {
       Y[i] = y[i];
@@ -217,7 +224,7 @@ TEST(Y2sSameDigits, TheItemsDevfileWrites) {
     }
     const auto r = rfdesk(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto got = csv_row(r.out);
+    const auto got = shown_figures(r.out);
 
     devfile::DeviceRecord rec;
     const devfile::TwoPort S = devfile::y_to_s(Y);
@@ -229,7 +236,7 @@ TEST(Y2sSameDigits, TheItemsDevfileWrites) {
     for (std::string l; std::getline(f, l);) lines.push_back(l.substr(0, l.find('\r')));
     ASSERT_EQ(lines.size(), 20u);
     const char* keys[] = {"s11_mag", "s11_ang", "s21_mag", "s21_ang", "s12_mag", "s12_ang", "s22_mag", "s22_ang"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(got.at(keys[i]), lines[10 + i]) << keys[i];
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(got.at(keys[i]), leading_zero(lines[10 + i])) << keys[i];
   }
   std::filesystem::remove_all(dir);
 }
@@ -249,7 +256,7 @@ TEST(Y2s, ZeroAndNegativeRealQuantitiesConvert) {
     args.insert(args.end(), c.y.begin(), c.y.end());
     const auto r = rfdesk(args);
     ASSERT_EQ(r.status, 0) << c.y[0] << " " << r.err;
-    const auto got = csv_row(r.out);
+    const auto got = testing::csv_row(r.out);
     // As numbers: the stored singles, however many digits the CSV gives them.
     for (int i = 0; i < 8; ++i)
       EXPECT_NEAR(std::stod(got.at(keys[i])), std::stod(c.s[i]), 1e-6) << c.y[0] << " " << keys[i];

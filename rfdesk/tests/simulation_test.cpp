@@ -93,7 +93,7 @@ TEST_P(Simulation, NgspiceAndTouchstoneAgreeWithTheSweep) {
   std::vector<std::string> args = d.args;
   args.insert(args.end(), {"--sweep", d.sweep, "--spice", (dir / "net.cir").string(), "--s2p",
                            (dir / "net.s2p").string(), "--format", "csv"});
-  const auto r = rfdesk(args);
+  const auto r = testing::rfdesk_sweep(args);
   ASSERT_EQ(r.status, 0) << r.err;
   const auto sweep = sweep_columns(r.out);
   const std::vector<std::string> tags = d.networks.empty() ? std::vector<std::string>{""} : d.networks;
@@ -310,7 +310,7 @@ TEST(SweepAgainstResultScreen, MaxAndMinLossInTheBand) {
     char sweep[64];
     std::snprintf(sweep, sizeof sweep, "%g:%g:4001", c.f1, c.f2);
     a.insert(a.end(), {"--sweep", sweep});
-    const auto swept = rfdesk(a);
+    const auto swept = testing::rfdesk_sweep(a);
     ASSERT_EQ(swept.status, 0) << c.name << swept.err;
     const auto cols = sweep_columns(swept.out);
     const auto loss = numbers(cols.at("insertion_loss_db"));
@@ -344,7 +344,7 @@ TEST(SweepAgainstResultScreen, AttenuatorsLoseTheirAttenuation) {
     a.insert(a.end(), {"--format", "csv"});
     const auto fig = csv_row(rfdesk(a).out);
     a.insert(a.end(), {"--sweep", "1:1000:3"});
-    const auto cols = sweep_columns(rfdesk(a).out);
+    const auto cols = sweep_columns(testing::rfdesk_sweep(a).out);
     const double shown = std::stod(fig.at("attenuation_db"));
     for (double loss : numbers(cols.at("insertion_loss_db"))) EXPECT_NEAR(loss, shown, 0.05 + 1e-4) << a[2];
     // Matched at the input: the return loss is high.

@@ -17,7 +17,6 @@
 namespace rfdesk {
 namespace {
 
-using testing::csv_row;
 using testing::rfdesk;
 
 struct TriodeCase {
@@ -79,7 +78,7 @@ class TriodeSameDigits : public ::testing::TestWithParam<TriodeCase> {};
 TEST_P(TriodeSameDigits, ResultsAndNetworkPages) {
   const TriodeCase& c = GetParam();
   std::vector<std::string> args = {"triode", "--tube", testing::examples() + "/" + c.tube + ".TUB", "--mode", c.mode,
-                                   "--format", "csv"};
+                                   "--format", "json"};
   args.insert(args.end(), c.args.begin(), c.args.end());
   static const std::map<char, std::string> option = {{'1', "--qli"}, {'3', "--rfc-in"}, {'4', "--rs"},
                                                      {'5', "--qlo"}, {'6', "--rx"},     {'7', "--rfc-out"},
@@ -89,7 +88,12 @@ TEST_P(TriodeSameDigits, ResultsAndNetworkPages) {
   if (!c.dynamic_po.empty()) args.insert(args.end(), {"--dynamic-po", c.dynamic_po, "--dynamic-fo", c.dynamic_fo});
   const auto r = rfdesk(args);
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto got = csv_row(r.out);
+  // The table's digits, each whole value checked against them; a network
+  // value's unit stands after its digits.
+  const testing::JsonFigures figures = testing::json_figures(r.out);
+  testing::expect_values_round_to_shown(figures);
+  std::map<std::string, std::string> got;
+  for (const auto& [k, v] : figures.shown) got[k] = v.substr(0, v.find(' '));
 
   // The results page as the program leaves it.
   Program results;
@@ -121,7 +125,7 @@ TEST_P(TriodeSameDigits, ResultsAndNetworkPages) {
   for (const Where& w : on_results) {
     const std::string shown = results.word(w.row, w.col, 12);
     EXPECT_NE(shown, "") << w.key << "\n" << results.con.screen().dump();
-    EXPECT_EQ(got.at(w.key), shown) << w.key;
+    EXPECT_EQ(got.at(w.key), testing::leading_zero(shown)) << w.key;
   }
 
   // The network page after the same edits.
@@ -146,12 +150,12 @@ TEST_P(TriodeSameDigits, ResultsAndNetworkPages) {
   for (const Where& w : on_network) {
     const std::string shown = page.word(w.row, w.col, 13);
     EXPECT_NE(shown, "") << w.key << "\n" << page.con.screen().dump();
-    EXPECT_EQ(got.at(w.key), shown) << w.key;
+    EXPECT_EQ(got.at(w.key), testing::leading_zero(shown)) << w.key;
   }
   const std::vector<std::pair<const char*, int>> inputs =
       c.pi ? std::vector<std::pair<const char*, int>>{{"in_c2", 5}, {"in_l1", 7}, {"in_c1", 9}}
            : std::vector<std::pair<const char*, int>>{{"in_l2", 5}, {"in_c1", 7}, {"in_l1", 9}};
-  for (const auto& [key, row] : inputs) EXPECT_EQ(got.at(key), page.word(row, 14, 14)) << key << "\n" << page.con.screen().dump();
+  for (const auto& [key, row] : inputs) EXPECT_EQ(got.at(key), testing::leading_zero(page.word(row, 14, 14))) << key << "\n" << page.con.screen().dump();
 }
 
 const std::vector<std::string> kAb2 = {"--class", "ab2", "--tubes", "1"};
@@ -225,11 +229,13 @@ TEST(TriodeSameDigits, OverflowingFiguresWhole) {
       if (line.starts_with(std::string(w.label) + " ")) given = line.substr(line.find_first_not_of(' ', std::strlen(w.label)));
     }
     ASSERT_NE(given, "") << w.label << "\n" << r.out;
-    EXPECT_GT(given.size(), 13u) << w.label << ": wider than the field";
+    // The page's digits whole, the unit spelt as rfdesk spells it.
+    const std::string digits = given.substr(0, given.find(' '));
+    EXPECT_EQ(given, digits + " ohm") << w.label;
+    EXPECT_GT(digits.size(), 7u) << w.label << ": wider than the field's #####.#";
     std::string shown = page.con.screen().row_text(w.row, w.col);
     shown = shown.substr(shown.find_first_not_of(' '));
-    EXPECT_TRUE(shown.starts_with(given)) << w.label << ": " << given << "\n" << page.con.screen().dump();
-    EXPECT_TRUE(shown.size() == given.size() || shown[given.size()] == ' ') << w.label << "\n" << page.con.screen().dump();
+    EXPECT_TRUE(shown.starts_with(digits + " OHMS")) << w.label << ": " << given << "\n" << page.con.screen().dump();
   }
 }
 

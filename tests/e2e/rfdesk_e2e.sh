@@ -19,8 +19,33 @@ fail() {
   E2E_FAILS=$((E2E_FAILS + 1))
 }
 
-# rfdesk's CSV row as "column=value" lines.
+# The digits rfdesk's table shows (JSON's "shown"), as "key=digits" lines, list
+# cells as LIST.ROW.COLUMN, their units apart. With plain=1, in the form a
+# program's plain numbers take on its screen: .993 where rfdesk writes 0.993
+# (pictures such as atten's and triode's print the zero themselves).
 figures() {
+  "$bin/rfdesk" "$@" --format json | plain=${plain:-0} python3 -c '
+import json, os, sys
+j = json.load(sys.stdin)
+plain = os.environ["plain"] == "1"
+def screen(s):
+    s = s.split(" ")[0]
+    if not plain: return s
+    return s[1:] if s.startswith("0.") else "-" + s[2:] if s.startswith("-0.") else s
+for k, v in j.items():
+    if isinstance(v, list):
+        for i, row in enumerate(v, 1):
+            if not isinstance(row, dict): continue
+            for c, x in row.items():
+                if c == "shown": continue
+                print("%s.%d.%s=%s" % (k, i, c, screen(row.get("shown", {}).get(c, x if isinstance(x, str) else ""))))
+    elif k in j["shown"]:
+        print(k + "=" + screen(j["shown"][k]))
+    elif isinstance(v, str):
+        print(k + "=" + v)'
+}
+# rfdesk's CSV row, the figures whole, as "column=value" lines.
+full_figures() {
   "$bin/rfdesk" "$@" --format csv | python3 -c '
 import csv, sys
 rows = list(csv.reader(sys.stdin))
@@ -42,7 +67,7 @@ wideband_case() {
   local keys=$1
   shift
   local f
-  f=$(figures wideband "$@")
+  f=$(plain=1 figures wideband "$@")
   e2e_start wb "$work" "$bin/wideband"
   e2e_expect wb "BROADBAND MATCHING MENU"
   # shellcheck disable=SC2086
@@ -113,10 +138,10 @@ atten_case() {
   e2e_stop at
 }
 # The resistors of the T and PI pads between ZI and ZO at a loss of DB, from
-# the textbook formulas, against rfdesk's (shown to a tenth of an ohm).
+# the textbook formulas, against rfdesk's whole figures (single precision).
 pad_formulas() {
   local f
-  f=$(figures atten --db "$1" --zi "$2" --zo "$3")
+  f=$(full_figures atten --db "$1" --zi "$2" --zo "$3")
   python3 - "$1" "$2" "$3" "$f" <<'PY' || fail "atten $1 dB, $2 to $3 ohm: rfdesk's pads differ from the formulas"
 import math, sys
 db, z1, z2 = map(float, sys.argv[1:4])
@@ -129,7 +154,7 @@ want = {"t.1.ohm": z1 * (n + 1) / (n - 1) - t3, "t.2.ohm": z2 * (n + 1) / (n - 1
         "pi.1.ohm": 1 / ((n + 1) / (z1 * (n - 1)) - 1 / pi3), "pi.2.ohm": 1 / ((n + 1) / (z2 * (n - 1)) - 1 / pi3),
         "pi.3.ohm": pi3}
 bad = ["%s: rfdesk %s, formula %.3f" % (k, got.get(k), v) for k, v in want.items()
-       if k not in got or abs(float(got[k]) - v) > 0.051]
+       if k not in got or abs(float(got[k]) - v) > 1e-4 * max(1.0, v)]
 if bad:
     print("\n".join(bad), file=sys.stderr)
     sys.exit(1)
