@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "smith.h"
+#include "rfdesk/smith.h"
 
 #include <plplot/plplot.h>
 
@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <numbers>
 
-#include "commands.h"
-#include "output.h"
-#include "plot.h"
-#include "plot_lines.h"
+#include "rfdesk/commands.h"
+#include "rfdesk/output.h"
+#include "rfdesk/plot.h"
+#include "rfdesk/plplot/plot_lines.h"
 
 namespace rfdesk {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "response_plot.h"
+#include "rfdesk/response_plot.h"
 
 #include <plplot/plplot.h>
 
@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "output.h"
-#include "plot.h"
-#include "plot_lines.h"
+#include "rfdesk/output.h"
+#include "rfdesk/plot.h"
+#include "rfdesk/plplot/plot_lines.h"
 
 namespace rfdesk {
 

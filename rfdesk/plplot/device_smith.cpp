@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <numbers>
 
-#include "commands.h"
-#include "device.h"
-#include "output.h"
-#include "plot.h"
-#include "smith.h"
+#include "rfdesk/commands.h"
+#include "rfdesk/device.h"
+#include "rfdesk/output.h"
+#include "rfdesk/plot.h"
+#include "rfdesk/smith.h"
 
 namespace rfdesk {
 

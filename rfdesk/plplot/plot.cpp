@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "plot.h"
+#include "rfdesk/plot.h"
 
 #include <plplot/plplot.h>
 #include <png.h>
@@ -12,10 +12,10 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "commands.h"
-#include "exporters.h"
-#include "output.h"
-#include "response_plot.h"
+#include "rfdesk/commands.h"
+#include "rfdesk/exporters.h"
+#include "rfdesk/output.h"
+#include "rfdesk/response_plot.h"
 #include "rf/terminal/terminal_graphics.h"
 
 namespace rfdesk {
@@ -151,11 +151,6 @@ void show_in_terminal(const Drawing& drawing, const std::vector<std::string>& ca
 }
 
 }  // namespace
-
-std::vector<std::string>& terminal_pictures() {
-  static std::vector<std::string> pictures;
-  return pictures;
-}
 
 void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs,
                    double harmonics_of_MHz) {
