@@ -40,7 +40,10 @@ Viewport viewport() {
 }
 
 // The cell of a point of the page, in normalised device coordinates.
-int col_of(double ndc_x) { return std::clamp(static_cast<int>(std::floor(ndc_x * g_cells->cols)), 0, g_cells->cols - 1); }
+// Columns are kept exact, in cells: a text is centred on its point, not on
+// the cell that holds it.
+double col_of(double ndc_x) { return std::clamp(ndc_x * g_cells->cols, 0.0, g_cells->cols - 0.5); }
+double cell_of(double col) { return std::floor(col) + 0.5; }
 int row_of(double ndc_y) {
   return std::clamp(static_cast<int>(std::floor((1 - ndc_y) * g_cells->rows)), 0, g_cells->rows - 1);
 }
@@ -77,12 +80,15 @@ void set_colour(int c) {
   plcol0(c);
 }
 
-void cell_text(int row, int col, double just, const std::string& text, bool keep_clear) {
+void cell_text(int row, double col, double just, const std::string& text, bool keep_clear) {
   if (!g_cells || text.empty()) return;
   const int cols = g_cells->cols, rows = g_cells->rows;
   if (row < 0 || row >= rows) return;
   const int length = std::min(static_cast<int>(text.size()), cols);
-  const int start = std::clamp(col - static_cast<int>(std::lround(just * (length - 1))), 0, cols - length);
+  // From the cell of the point, to the cell of the point, or centred on it.
+  const int at = static_cast<int>(std::floor(col));
+  const int from = just <= 0 ? at : just >= 1 ? at - length + 1 : static_cast<int>(std::lround(col - just * length));
+  const int start = std::clamp(from, 0, cols - length);
   // The box of cells start .. start + length - 1 of the row, in the
   // framebuffer's pixels: the mosaic writes the text from the cell of the
   // box's left edge and middle height, over the line art the box covers.
@@ -108,8 +114,9 @@ void side_text(const char* side, double disp, double pos, double just, const std
     return;
   }
   const Viewport v = viewport();
-  const int top = row_of(v.vy1), bottom = row_of(v.vy0), left = col_of(v.vx0), right = col_of(v.vx1);
-  const int at = col_of(v.vx0 + pos * (v.vx1 - v.vx0));
+  const int top = row_of(v.vy1), bottom = row_of(v.vy0);
+  const double left = cell_of(col_of(v.vx0)), right = cell_of(col_of(v.vx1));
+  const double at = col_of(v.vx0 + pos * (v.vx1 - v.vx0));
   switch (side[0]) {
     case 't': cell_text(top - rows_away(disp), at, just, text); break;
     case 'b': cell_text(bottom + rows_away(disp), at, just, text); break;
@@ -154,8 +161,8 @@ void frame_box(const char* xopt, double xtick, int nxsub, const char* yopt, doub
   for (double y : ys) {
     const int row = row_of(ndc_y_of(v, y));
     const std::string t = tick_number(logarithmic ? std::pow(10.0, y) : y);
-    if (std::strchr(yopt, 'n')) cell_text(row, col_of(v.vx0) - 1, 1, t, true);
-    if (std::strchr(yopt, 'm')) cell_text(row, col_of(v.vx1) + 1, 0, t, true);
+    if (std::strchr(yopt, 'n')) cell_text(row, cell_of(col_of(v.vx0)) - 1, 1, t, true);
+    if (std::strchr(yopt, 'm')) cell_text(row, cell_of(col_of(v.vx1)) + 1, 0, t, true);
   }
 }
 

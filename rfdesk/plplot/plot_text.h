@@ -42,10 +42,11 @@ void point_text(double x, double y, double dx, double dy, double just, const std
 // ("n") or right of it ("m").
 void frame_box(const char* xopt, double xtick, int nxsub, const char* yopt, double ytick, int nysub);
 
-// A text in the cell at (row, col) from 0, moved left by just (0 to 1) of
-// its length and kept within the columns. `keep_clear`: dropped when a cell
+// A text on row `row` from 0: from the cell of column `col` (in cells from
+// the left edge, 0.5 the middle of the first), to it (just 1), or centred on
+// it (just 0.5); kept within the columns. `keep_clear`: dropped when a cell
 // it needs holds another text already.
-void cell_text(int row, int col, double just, const std::string& text, bool keep_clear = false);
+void cell_text(int row, double col, double just, const std::string& text, bool keep_clear = false);
 
 // What --plot - writes for a drawing, in a terminal of ws's size that the
 // traits describe: a mosaic of the cells RFDESK_GRAPHICS names, its texts in
