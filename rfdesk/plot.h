@@ -25,8 +25,8 @@ void plot_response(const std::string& path, const Network& net, const std::vecto
 // as plot_response takes it, width x height pixels for a file. `drawing` is
 // given the height over the width of one device pixel as the picture is seen
 // (1 in a file; in the terminal the cells decide it), so a circle can stay
-// round. `captions` are printed as text below a terminal picture made of
-// character cells, which is too coarse for the picture's own text.
+// round. `captions`, the figures the picture shows, are printed as text
+// below it in the terminal.
 using Drawing = std::function<void(double pixel_aspect)>;
 void plot_picture(const std::string& path, const Drawing& drawing, int width, int height,
                   const std::vector<std::string>& captions = {});

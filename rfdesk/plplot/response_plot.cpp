@@ -181,7 +181,8 @@ void draw_response(const Network& net, const std::vector<Response>& rs, double f
   // In character cells the frame leaves whole rows for the texts: the title,
   // the axes' names and the marks above it, the numbers, the frequency and
   // the legend's five rows below.
-  const int cells = cell_rows();
+  // (Fewer than 16 rows have no room for that: the picture's own layout.)
+  const int cells = cell_rows() >= 16 ? cell_rows() : 0;
   pladv(0);
   if (cells > 0)
     plvpor(0.085, 0.9, 7.5 / cells, 1 - 4.5 / cells);
