@@ -2,6 +2,7 @@
 # What `cmake --install` puts under the prefix (debian/rules builds the
 # Debian package from it; CPack makes a quick local one):
 #   bin/                the programs
+#   libexec/rfdesk/     rfdesk-plot, which rfdesk hands a plot to
 #   share/rfdesk/       sample tubes and devices, DAT.CFG, helva.fon and its licence
 #   share/man/man1/     a page per program, made from man/*.1.scd by scdoc
 #   share/doc/rfdesk/   README and licences
@@ -18,6 +19,11 @@ foreach(program ${RF_INSTALLED_PROGRAMS})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+
+# rfdesk finds it from its own folder, through the same relative path.
+if(TARGET rfdesk-plot)
+  install(TARGETS rfdesk-plot RUNTIME DESTINATION ${RFDESK_PLOT_INSTALL_DIR})
+endif()
 
 file(GLOB RF_SAMPLE_TUBES ${CMAKE_SOURCE_DIR}/examples/*.TUB)
 install(FILES ${RF_SAMPLE_TUBES} ${CMAKE_SOURCE_DIR}/examples/DAT.CFG

@@ -16,8 +16,8 @@ echo "--- dpkg-deb -I ${debs[0]}"
 dpkg-deb -I "$deb"
 echo "--- dpkg-deb -c ${debs[0]}"
 dpkg-deb -c "$deb"
-# The interactive programs are static here; rfdesk is not, and its
-# libraries must be named.
+# The interactive programs and rfdesk are static here; rfdesk-plot is not,
+# and its libraries (PLplot) must be named.
 dpkg-deb -f "$deb" Depends | grep -q libplplot || { echo "Depends lacks the shared libraries" >&2; exit 1; }
 
 if ((EUID != 0)); then

@@ -5,8 +5,24 @@
 #include <iostream>
 
 #include "commands.h"
+#include "plot.h"
+
+#ifndef RFDESK_PLOTTING
+#include <unistd.h>
+#endif
 
 int main(int argc, char** argv) {
+#ifndef RFDESK_PLOTTING
+  // A plot is drawn by the plotting program, handed the whole command line
+  // before anything is written; rfdesk itself starts without PLplot.
+  if (rfdesk::asks_for_plot(argc, argv)) {
+    const std::string plotter = rfdesk::plot_program();
+    if (!plotter.empty()) execv(plotter.c_str(), argv);
+    std::fprintf(stderr, "rfdesk: cannot plot: %s %s\n", rfdesk::kPlotProgram,
+                 plotter.empty() ? "is not installed beside rfdesk" : std::strerror(errno));
+    return 3;
+  }
+#endif
   int status = rfdesk::rfdesk_main(argc, argv, std::cout, std::cerr);
   // The last of standard output goes out at its close: a failure there is
   // output lost too.

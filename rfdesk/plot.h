@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Loss and VSWR against frequency, drawn by PLplot: into memory for a PNG
 // file and for the terminal (through the console's image path), or as SVG.
+// The drawing is in rfdesk-plot alone (rfdesk/plplot/).
 #pragma once
 
 #include <functional>
@@ -24,8 +25,8 @@ void plot_response(const std::string& path, const Network& net, const std::vecto
 // as plot_response takes it, width x height pixels for a file. `drawing` is
 // given the height over the width of one device pixel as the picture is seen
 // (1 in a file; in the terminal the cells decide it), so a circle can stay
-// round. `captions` are printed as text below a terminal picture made of
-// character cells, which is too coarse for the picture's own text.
+// round. `captions`, the figures the picture shows, are printed as text
+// below it in the terminal.
 using Drawing = std::function<void(double pixel_aspect)>;
 void plot_picture(const std::string& path, const Drawing& drawing, int width, int height,
                   const std::vector<std::string>& captions = {});
@@ -38,7 +39,22 @@ std::string plot_title(std::string_view text);
 std::string svg_plot(const Network& net, const std::vector<Response>& rs);
 
 // The pictures for the terminal, kept until the figures have been written:
-// each is shown below them, scrolled into place from the bottom line.
+// each is shown below them, in turn.
 std::vector<std::string>& terminal_pictures();
+
+// The plotting program: rfdesk with PLplot linked in. rfdesk itself starts
+// without PLplot and its libraries and hands a command line that asks for a
+// plot to it, whole.
+inline constexpr const char* kPlotProgram = "rfdesk-plot";
+// Whether the command line asks for a plot: --plot or --plot=... before any
+// "--".
+bool asks_for_plot(int argc, const char* const* argv);
+// Where the plotting program of the rfdesk at `self` may be, in the order
+// looked at: beside it (the build tree), then the installed libexec folder
+// relative to it.
+std::vector<std::string> plot_program_places(const std::string& self);
+// The first of the places of /proc/self/exe that holds the plotting
+// program, or empty.
+std::string plot_program();
 
 }  // namespace rfdesk

@@ -125,6 +125,18 @@ if [[ " ${programs[*]} " == *" rfdesk "* ]]; then
   e2e_stop rfdesk
 fi
 
+# rfdesk hands a plot to rfdesk-plot in libexec/rfdesk, found from its own
+# folder (the install was moved: nothing else points there); without a plot
+# it does not load PLplot.
+if [[ " ${programs[*]} " == *" rfdesk "* ]]; then
+  [[ -x $prefix/libexec/rfdesk/rfdesk-plot ]] || fail "no $prefix/libexec/rfdesk/rfdesk-plot"
+  mkdir -p "$scratch/plot"
+  (cd "$scratch/plot" && "$bin/rfdesk" wideband --f1 5 --f2 30 --rh 50 --rl 12.5 --order 4 --plot w.svg </dev/null >out 2>err) ||
+    fail "rfdesk --plot w.svg from the install: $(cat "$scratch/plot/err")"
+  grep -q "<svg" "$scratch/plot/w.svg" 2>/dev/null || fail "rfdesk --plot w.svg from the install wrote no SVG"
+  ! LC_ALL=C readelf -d "$bin/rfdesk" 2>/dev/null | grep -q "NEEDED.*plplot" || fail "the installed rfdesk needs PLplot"
+fi
+
 # netdraw's captions come from the installed helva.fon: its page is the one
 # drawn with RFDESK_DATA on share/rfdesk, and not the one drawn without a font.
 mkdir -p "$scratch/nofont"

@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <numbers>
 
-#include "commands.h"
-#include "device.h"
-#include "output.h"
-#include "plot.h"
-#include "smith.h"
+#include "rfdesk/commands.h"
+#include "rfdesk/device.h"
+#include "rfdesk/output.h"
+#include "rfdesk/plot.h"
+#include "rfdesk/plplot/plot_text.h"
+#include "rfdesk/smith.h"
 
 namespace rfdesk {
 
@@ -92,7 +93,7 @@ void draw_stability(const StabilityCircle& sc, const std::string& word) {
     plline(2, x, y);
   }
   const cplx mid = arc[arc.size() / 2], at = mid + 0.1 * inward(mid);
-  if (std::abs(at) < 0.95) plptex(at.real(), at.imag() - 0.015, 1, 0, 0.5, word.c_str());
+  if (std::abs(at) < 0.95) point_text(at.real(), at.imag() - 0.015, 1, 0, 0.5, word.c_str());
 }
 
 void draw_gain(const std::optional<Circle>& c, const std::string& label, double angle) {
@@ -103,7 +104,7 @@ void draw_gain(const std::optional<Circle>& c, const std::string& label, double 
   smith_polyline(arc, true);
   plwidth(1);
   const cplx p = arc_point_towards(arc, c->centre, angle);
-  plptex(p.real(), p.imag() + 0.012, 1, 0, 0.5, label.c_str());
+  point_text(p.real(), p.imag() + 0.012, 1, 0, 0.5, label.c_str());
 }
 
 std::string stability_text(const StabilityCircle& sc) {
@@ -116,17 +117,17 @@ struct Legend {
   double y = 0.83;
   void line(int colour, const std::string& text) {
     PLFLT x[2] = {0, 0.12}, yy[2] = {y, y};
-    plcol0(colour);
+    set_colour(colour);
     plwidth(2.2);
     plline(2, x, yy);
     plwidth(1);
-    plcol0(1);
-    plptex(0.16, y - 0.012, 1, 0, 0, text.c_str());
+    set_colour(1);
+    point_text(0.16, y - 0.012, 1, 0, 0, text.c_str());
     y -= 0.055;
   }
   void text(const std::string& t, double gap = 0.045) {
-    plcol0(1);
-    plptex(0, y, 1, 0, 0, t.c_str());
+    set_colour(1);
+    point_text(0, y, 1, 0, 0, t.c_str());
     y -= gap;
   }
 };
@@ -154,32 +155,32 @@ void draw_device_smith(const DeviceChart& c, double pixel_aspect) {
   for (std::size_t i = 0; i < c.levels_dB.size(); ++i) {
     const double ratio = std::pow(10, c.levels_dB[i] / 10);
     const double turn = 0.35 * static_cast<double>(i);
-    plcol0(kAvailable);
+    set_colour(kAvailable);
     draw_gain(available_gain_circle(c.s, ratio), "Ga " + g(c.levels_dB[i]), std::numbers::pi / 2 + turn);
-    plcol0(kOperating);
+    set_colour(kOperating);
     draw_gain(operating_gain_circle(c.s, ratio), "Gp " + g(c.levels_dB[i]), -std::numbers::pi / 2 - turn);
   }
-  plcol0(kInput);
+  set_colour(kInput);
   draw_stability(in, "in stable");
-  plcol0(kOutput);
+  set_colour(kOutput);
   draw_stability(out, "out stable");
 
-  plcol0(1);
+  set_colour(1);
   plssym(0, 1.3);
   if (f.gamma_s) {
-    plcol0(kInput);
+    set_colour(kInput);
     smith_mark(*f.gamma_s, 6, "GS match", -0.6);
-    plcol0(kOutput);
+    set_colour(kOutput);
     smith_mark(*f.gamma_l, 7, "GL match", 0.6);
   }
 
   plvpor(0.66, 0.99, 0.04, 0.92);
   plwind(0, 1, 0, 1);
-  plcol0(1);
+  set_colour(1);
   plschr(0, 0.8);
-  plptex(0, 0.97, 1, 0, 0, plot_title(c.name).c_str());
+  point_text(0, 0.97, 1, 0, 0, plot_title(c.name).c_str());
   plschr(0, 0.7);
-  plptex(0, 0.91, 1, 0, 0, (g(c.f_MHz, 6) + " MHz, against 50 ohm").c_str());
+  point_text(0, 0.91, 1, 0, 0, (g(c.f_MHz, 6) + " MHz, against 50 ohm").c_str());
   Legend l;
   l.text("source plane (GS):");
   l.line(kInput, "input stability circle");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "smith.h"
+#include "rfdesk/smith.h"
 
 #include <plplot/plplot.h>
 
@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <numbers>
 
-#include "commands.h"
-#include "output.h"
-#include "plot.h"
-#include "plot_lines.h"
+#include "rfdesk/commands.h"
+#include "rfdesk/output.h"
+#include "rfdesk/plot.h"
+#include "rfdesk/plplot/plot_text.h"
+#include "rfdesk/plplot/plot_lines.h"
 
 namespace rfdesk {
 
@@ -122,7 +123,7 @@ void smith_label(cplx gamma, const std::string& text, double turn) {
   if (std::abs(gamma) > 0.7) d = -d;
   d *= std::polar(1.0, turn);
   const cplx p = gamma + 0.07 * d;
-  plptex(p.real(), p.imag() - 0.015, 1, 0, d.real() >= 0 ? 0 : 1, text.c_str());
+  point_text(p.real(), p.imag() - 0.015, 1, 0, d.real() >= 0 ? 0 : 1, text.c_str());
 }
 
 void smith_mark(cplx gamma, int symbol, const std::string& label, double turn) {
@@ -140,7 +141,7 @@ void draw_smith_grid(double z0, double pixel_aspect) {
   plwind(-1.12, 1.12, -1.12, 1.12);
 
   // Grid: circles of constant resistance and arcs of constant reactance.
-  plcol0(kGrid);
+  set_colour(kGrid);
   plwidth(1);
   const double grid[] = {0.2, 0.5, 1, 2, 5};
   for (double r : grid) smith_polyline(resistance_circle(r * z0, z0, 240));
@@ -152,24 +153,24 @@ void draw_smith_grid(double z0, double pixel_aspect) {
     PLFLT x[2] = {-1, 1}, y[2] = {0, 0};
     plline(2, x, y);
   }
-  plcol0(kOutline);
+  set_colour(kOutline);
   plwidth(1.5);
   smith_polyline(resistance_circle(0, z0, 720));
   plwidth(1);
 
   // The circles' values in ohm: resistance along the real axis, reactance
   // just outside the rim.
-  plcol0(kText);
+  set_colour(kText);
   plschr(0, 0.62);
   for (double r : grid) {
     const cplx p = gamma_of({r * z0, 0}, z0);
-    plptex(p.real() + 0.01, 0.015, 1, 0, 0, g(r * z0, 3).c_str());
+    point_text(p.real() + 0.01, 0.015, 1, 0, 0, g(r * z0, 3).c_str());
   }
   for (double x : grid)
     for (double sign : {1.0, -1.0}) {
       const cplx p = gamma_of({0, sign * x * z0}, z0);
       const double a = std::arg(p);
-      plptex(1.06 * std::cos(a), 1.06 * std::sin(a) - 0.02, 1, 0, 0.5,
+      point_text(1.06 * std::cos(a), 1.06 * std::sin(a) - 0.02, 1, 0, 0.5,
              ((sign > 0 ? "+j" : "-j") + g(x * z0, 3)).c_str());
     }
 }
@@ -182,7 +183,7 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
   const std::vector<Step> steps = network_steps(net, fo, z0, 120);
   plwidth(2.2);
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    plcol0(kFirstStep + static_cast<int>(i % kSteps));
+    set_colour(kFirstStep + static_cast<int>(i % kSteps));
     smith_polyline(steps[i].gammas, true);
     plschr(0, 0.75);
     smith_label(steps[i].gammas[steps[i].gammas.size() / 2], steps[i].label, 0.6);
@@ -191,13 +192,13 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
   // The input impedance across the sweep.
   std::vector<cplx> locus;
   for (const Response& r : rs) locus.push_back(gamma_of(r.z_in, z0));
-  plcol0(kLocus);
+  set_colour(kLocus);
   plwidth(2.2);
   smith_polyline(locus, true);
   plwidth(1);
 
   // Marks: source and load, FO and the band's edges on the locus.
-  plcol0(1);
+  set_colour(1);
   plschr(0, 0.7);
   plssym(0, 1.3);
   const cplx zs = source_impedance(net, fo), zl = load_impedance(net, fo);
@@ -205,7 +206,7 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
   smith_mark(gamma_of(zl, z0), 7, "load", -0.5);
   if (net.complex_terminations() && std::abs(gamma_of(std::conj(zs), z0) - gamma_of(zs, z0)) > 1e-3)
     smith_mark(gamma_of(std::conj(zs), z0), 11, "match", 0.9);
-  plcol0(kLocus);
+  set_colour(kLocus);
   smith_mark(gamma_of(respond(net, fo).z_in, z0), 4, "FO", 2.2);
   const auto [e1, e2] = marked_edges(net, rs);
   smith_mark(gamma_of(respond(net, e1).z_in, z0), 2, "F1", 0.35);
@@ -215,19 +216,19 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
   plvpor(0.66, 0.99, 0.04, 0.92);
   plwind(0, 1, 0, 1);
   plschr(0, 0.8);
-  plcol0(1);
-  plptex(0, 0.97, 1, 0, 0, plot_title(net.name).c_str());
+  set_colour(1);
+  point_text(0, 0.97, 1, 0, 0, plot_title(net.name).c_str());
   plschr(0, 0.7);
-  plptex(0, 0.91, 1, 0, 0, ("chart against " + g(z0) + " ohm").c_str());
+  point_text(0, 0.91, 1, 0, 0, ("chart against " + g(z0) + " ohm").c_str());
   double y = 0.83;
   auto entry = [&](int colour, const std::string& text) {
     PLFLT x[2] = {0, 0.12}, yy[2] = {y, y};
-    plcol0(colour);
+    set_colour(colour);
     plwidth(2.2);
     bold_line({x[0], x[1]}, {yy[0], yy[1]});
     plwidth(1);
-    plcol0(1);
-    plptex(0.16, y - 0.012, 1, 0, 0, text.c_str());
+    set_colour(1);
+    point_text(0.16, y - 0.012, 1, 0, 0, text.c_str());
     y -= 0.06;
   };
   entry(kLocus, "Zin, " + g(rs.front().f_MHz) + " to " + g(rs.back().f_MHz) + " MHz");
@@ -238,7 +239,7 @@ void draw_smith(const Network& net, const std::vector<Response>& rs, double pixe
   plschr(0, 0.65);
   for (const std::string& line : {"source " + z_text(zs) + " (square)", "load " + z_text(zl) + " (triangle)",
                                   "FO " + g(fo) + " MHz (circle)", "F1, F2 (+): " + g(e1) + ", " + g(e2) + " MHz,", std::string("  ") + edges_are(net)}) {
-    plptex(0, y, 1, 0, 0, line.c_str());
+    point_text(0, y, 1, 0, 0, line.c_str());
     y -= 0.05;
   }
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "response_plot.h"
+#include "rfdesk/response_plot.h"
 
 #include <plplot/plplot.h>
 
@@ -7,9 +7,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "output.h"
-#include "plot.h"
-#include "plot_lines.h"
+#include "rfdesk/output.h"
+#include "rfdesk/plot.h"
+#include "rfdesk/plplot/plot_text.h"
+#include "rfdesk/plplot/plot_lines.h"
 
 namespace rfdesk {
 
@@ -63,7 +64,7 @@ void curve(const std::vector<PLFLT>& f, const std::vector<double>& v, double top
     const double t = std::isfinite(y0) && std::isfinite(y1) && y1 != y0 ? (ytop - y0) / (y1 - y0) : (above(i) ? 1.0 : 0.0);
     return f[i] + std::clamp(t, 0.0, 1.0) * (f[i + 1] - f[i]);
   };
-  plcol0(colour);
+  set_colour(colour);
   plwidth(2.2);
   std::vector<PLFLT> xs, ys;
   std::vector<std::pair<double, double>> off;
@@ -177,11 +178,19 @@ void draw_response(const Network& net, const std::vector<Response>& rs, double f
   const VswrAxis va = vswr_axis(rs);
   const bool band = net.band_high_MHz > net.band_low_MHz;
 
+  // In character cells the frame leaves whole rows for the texts: the title,
+  // the axes' names and the marks above it, the numbers, the frequency and
+  // the legend's five rows below.
+  // (Fewer than 16 rows have no room for that: the picture's own layout.)
+  const int cells = cell_rows() >= 16 ? cell_rows() : 0;
   pladv(0);
-  plvpor(0.085, 0.9, 0.28, 0.86);
+  if (cells > 0)
+    plvpor(0.085, 0.9, 7.5 / cells, 1 - 4.5 / cells);
+  else
+    plvpor(0.085, 0.9, 0.28, 0.86);
   plwind(f1, f2, 0, loss_top);
-  plcol0(kGrid);
-  plbox("g", 0, 0, "g", 0, 0);
+  set_colour(kGrid);
+  frame_box("g", 0, 0, "g", 0, 0);
   // FO and its harmonics: a dotted line and, above the frame, the name and
   // the attenuation there.
   plschr(0, 0.72);
@@ -198,58 +207,64 @@ void draw_response(const Network& net, const std::vector<Response>& rs, double f
       beyond += (beyond.empty() ? "" : ", ") + m.name + " " + g(m.f) + " MHz: " + db(att);
       continue;
     }
-    plcol0(kMark);
+    set_colour(kMark);
     pllsty(2);
     line(m.f, 0, m.f, loss_top);
     pllsty(1);
-    plcol0(kText);
+    set_colour(kText);
     const double pos = (m.f - f1) / (f2 - f1);
     // Near a side of the frame the text keeps clear of the other axis's labels.
     const double just = pos > 0.93 ? 1 : pos < 0.07 ? 0 : 0.5;
-    plmtex("t", 2.1, pos, just, m.name.c_str());
-    plmtex("t", 0.8, pos, just, db(att).c_str());
+    side_text("t", 2.1, pos, just, m.name.c_str());
+    side_text("t", 0.8, pos, just, db(att).c_str());
   }
   // The designed band's edges, named along their lines.
   if (band) {
     for (const auto& [name, e] : {std::pair{"F1", net.band_low_MHz}, {"F2", net.band_high_MHz}}) {
       if (e < f1 || e > f2) continue;
-      plcol0(kBand);
+      set_colour(kBand);
       plwidth(1.6);
       line(e, 0, e, loss_top);
       plwidth(1);
-      plptex(e - 0.006 * (f2 - f1), 0.97 * loss_top, 0, -1, 0, (std::string(name) + " " + g(e) + " MHz").c_str());
+      point_text(e - 0.006 * (f2 - f1), 0.97 * loss_top, 0, -1, 0, (std::string(name) + " " + g(e) + " MHz").c_str());
     }
   }
 
-  plcol0(kText);
+  set_colour(kText);
   plschr(0, 0.85);
-  plbox("bcnst", 0, 0, "bnstv", 0, 0);
+  frame_box("bcnst", 0, 0, "bnstv", 0, 0);
   curve(f, loss, loss_top, false, kLoss);
-  plcol0(kText);
+  set_colour(kText);
   plschr(0, 0.9);
-  plmtex("b", 2.6, 0.5, 0.5, "frequency, MHz");
-  plcol0(kLoss);
-  plmtex("l", 3.6, 0.5, 0.5, "insertion loss, dB");
-  plcol0(kText);
+  side_text("b", cells > 0 ? 2 : 2.6, 0.5, 0.5, "frequency, MHz");
+  set_colour(kLoss);
+  side_text("l", cells > 0 ? 3 : 3.6, 0.5, 0.5, "insertion loss, dB");
+  set_colour(kText);
   plschr(0, 1.0);
-  plmtex("t", 3.6, 0.5, 0.5, plot_title(net.name).c_str());
+  side_text("t", 3.6, 0.5, 0.5, plot_title(net.name).c_str());
 
   // VSWR on the right axis.
   plschr(0, 0.85);
   plwind(f1, f2, va.logarithmic ? 0 : 1, va.logarithmic ? std::log10(va.top) : va.top);
-  plcol0(kText);
-  plbox("", 0, 0, va.logarithmic ? "cfmstvl" : "cmstv", 0, 0);
+  set_colour(kText);
+  frame_box("", 0, 0, va.logarithmic ? "cfmstvl" : "cmstv", 0, 0);
   curve(f, vswr, va.top, va.logarithmic, kVswr);
-  plcol0(kVswr);
+  set_colour(kVswr);
   plschr(0, 0.9);
-  plmtex("r", va.logarithmic ? 4.2 : 5.2, 0.5, 0.5, va.logarithmic ? "VSWR at the source (log scale)" : "VSWR at the source");
+  side_text("r", cells > 0 ? 3 : va.logarithmic ? 4.2 : 5.2, 0.5, 0.5, va.logarithmic ? "VSWR at the source (log scale)" : "VSWR at the source");
 
   // The legend, under the frame.
-  plvpor(0.085, 0.99, 0.0, 0.16);
-  plwind(0, 1, 0, 1);
+  // In cells, a row of the window each: the entries in pairs, then the notes.
+  if (cells > 0) {
+    plvpor(0.085, 0.99, 0.0, 5.0 / cells);
+    plwind(0, 1, 0, 5);
+  } else {
+    plvpor(0.085, 0.99, 0.0, 0.16);
+    plwind(0, 1, 0, 1);
+  }
   plschr(0, 0.75);
   auto entry = [](double x, double y, int colour, int style, const std::string& text) {
-    plcol0(colour);
+    set_colour(colour);
     pllsty(style);
     plwidth(style == 1 ? 2.2 : 1.2);
     if (style == 1)
@@ -258,13 +273,20 @@ void draw_response(const Network& net, const std::vector<Response>& rs, double f
       line(x, y, x + 0.04, y);
     pllsty(1);
     plwidth(1);
-    plcol0(kText);
-    plptex(x + 0.05, y - 0.04, 1, 0, 0, text.c_str());
+    set_colour(kText);
+    point_text(x + 0.05, y - 0.04, 1, 0, 0, text.c_str());
   };
-  entry(0.0, 0.8, kLoss, 1, "insertion loss (left axis)");
-  entry(0.33, 0.8, kVswr, 1, "VSWR (right axis)");
-  if (fo > 0) entry(0.58, 0.8, kMark, 2, "FO, 2FO, 3FO");
-  if (band) entry(fo > 0 ? 0.8 : 0.58, 0.8, kBand, 1, "band edges");
+  if (cells > 0) {
+    entry(0.0, 4.54, kLoss, 1, "insertion loss (left axis)");
+    entry(0.5, 4.54, kVswr, 1, "VSWR (right axis)");
+    if (fo > 0) entry(0.0, 3.54, kMark, 2, "FO, 2FO, 3FO");
+    if (band) entry(fo > 0 ? 0.5 : 0.0, 3.54, kBand, 1, "band edges");
+  } else {
+    entry(0.0, 0.8, kLoss, 1, "insertion loss (left axis)");
+    entry(0.33, 0.8, kVswr, 1, "VSWR (right axis)");
+    if (fo > 0) entry(0.58, 0.8, kMark, 2, "FO, 2FO, 3FO");
+    if (band) entry(fo > 0 ? 0.8 : 0.58, 0.8, kBand, 1, "band edges");
+  }
   std::string second = fo > 0 ? "the attenuation at each mark is above the frame" : "";
   const auto off_vswr = off_the_axis(rs, &Response::vswr, va.top);
   const auto off_loss = off_the_axis(rs, &Response::insertion_loss_dB, loss_top);
@@ -272,12 +294,12 @@ void draw_response(const Network& net, const std::vector<Response>& rs, double f
   for (const auto& [a, b] : off_vswr) off += (off.empty() ? "" : "; ") + ("VSWR above " + g(va.top) + " from " + g(a) + " to " + g(b) + " MHz");
   for (const auto& [a, b] : off_loss) off += (off.empty() ? "" : "; ") + ("loss above " + g(loss_top) + " dB from " + g(a) + " to " + g(b) + " MHz");
   if (!off.empty()) off = "dotted at the top: off the axis (" + off + ")";
-  double y = 0.56;
+  double y = cells > 0 ? 2.5 : 0.56;
   for (const std::string& t : {second, off, beyond.empty() ? std::string() : "beyond the sweep: " + beyond}) {
     if (t.empty()) continue;
-    plcol0(kText);
-    plptex(0.0, y, 1, 0, 0, t.c_str());
-    y -= 0.24;
+    set_colour(kText);
+    point_text(0.0, y, 1, 0, 0, t.c_str());
+    y -= cells > 0 ? 1 : 0.24;
   }
 }
 

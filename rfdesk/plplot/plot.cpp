@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "plot.h"
+#include "rfdesk/plot.h"
 
 #include <plplot/plplot.h>
 #include <png.h>
@@ -7,15 +7,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
 
-#include "commands.h"
-#include "exporters.h"
-#include "output.h"
-#include "response_plot.h"
+#include "rfdesk/commands.h"
+#include "rfdesk/exporters.h"
+#include "rfdesk/output.h"
+#include "rfdesk/plplot/plot_text.h"
+#include "rfdesk/response_plot.h"
 #include "rf/terminal/terminal_graphics.h"
 
 namespace rfdesk {
@@ -110,52 +112,95 @@ int nearest_console_colour(const unsigned char* p) {
   return best;
 }
 
-void show_in_terminal(const Drawing& drawing, const std::vector<std::string>& captions) {
-  const int w = rf::kGraphicsWidth, h = rf::kGraphicsHeight;
-  const rf::TerminalTraits traits = rf::terminal_traits_from_environment();
-  int cols = 80, rows = 25;
-  winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) cols = ws.ws_col, rows = ws.ws_row;
-  const rf::CellArea area = rf::graphics_area(cols, rows);
-  rf::GraphicsTarget target;
-  target.form = rf::graphics_form_from_traits(traits).value_or(rf::GraphicsForm::Symbols);
-  target.colours = rf::mosaic_colours(traits, 256);
-  target.cols = area.cols;
-  target.rows = area.rows;
-  // A mosaic or a kitty image covers every row it is given (sixel and iTerm
-  // stop a row short): one row is kept for the shell's prompt after it.
-  if ((target.form == rf::GraphicsForm::Symbols || target.form == rf::GraphicsForm::Kitty) && target.rows >= rows)
-    target.rows = std::max(1, rows - 1);
-  // A mosaic cannot show the picture's text: its captions go below it, and
-  // the picture gives up the rows they take.
-  const bool captioned = target.form == rf::GraphicsForm::Symbols && !captions.empty();
-  if (captioned) {
-    int lines = 0;
-    for (const std::string& line : captions) lines += std::max<int>(1, (static_cast<int>(line.size()) + cols - 1) / cols);
-    target.rows = std::max(8, std::min(target.rows, rows - 1 - lines));
+// The rows of a mosaic, each placed from the top of the screen, as lines one
+// after the other from where the cursor is: each picture takes its own rows
+// in the output, below what came before it.
+std::string mosaic_as_lines(const std::string& mosaic) {
+  std::string out;
+  out.reserve(mosaic.size());
+  bool first = true;
+  for (std::size_t i = 0; i < mosaic.size();) {
+    // Row placements are ESC [ row ; 1 H.
+    if (mosaic.compare(i, 2, "\x1b[") == 0) {
+      std::size_t j = i + 2;
+      while (j < mosaic.size() && std::isdigit(static_cast<unsigned char>(mosaic[j]))) ++j;
+      if (j > i + 2 && mosaic.compare(j, 3, ";1H") == 0) {
+        out += first ? "\r" : "\x1b[0m\r\n";
+        first = false;
+        i = j + 3;
+        continue;
+      }
+    }
+    out += mosaic[i++];
   }
-  // A cell is about twice as high as it is wide.
-  const double pixel_aspect = (2.0 * target.rows / h) / (1.0 * target.cols / w);
-  const std::vector<unsigned char> rgb = draw_in_memory(drawing, w, h, pixel_aspect);
-  rf::Framebuffer fb;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) fb.set(x, y, nearest_console_colour(&rgb[(static_cast<std::size_t>(y) * w + x) * 3]));
-
-  // The picture is drawn from the top left: new lines first push what is on
-  // the screen up into the scrollback, and the cursor ends below the picture.
-  std::string picture = std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H" + rf::render_graphics(fb, target) +
-                        "\x1b[0m\x1b[" + std::to_string(target.rows + 1) + ";1H";
-  if (captioned)
-    for (const std::string& line : captions) picture += line + "\n";
-  terminal_pictures().push_back(std::move(picture));
+  return out + "\x1b[0m\r\n";
 }
 
 }  // namespace
 
-std::vector<std::string>& terminal_pictures() {
-  static std::vector<std::string> pictures;
-  return pictures;
+std::string terminal_picture(const Drawing& drawing, const std::vector<std::string>& captions,
+                             const rf::TerminalTraits& traits, const winsize& ws) {
+  const int w = rf::kGraphicsWidth, h = rf::kGraphicsHeight;
+  const int cols = ws.ws_col > 0 ? ws.ws_col : 80, rows = ws.ws_row > 0 ? ws.ws_row : 25;
+  const rf::CellArea area = rf::graphics_area(cols, rows);
+  rf::GraphicsTarget target;
+  target.form = rf::graphics_form_from_traits(traits).value_or(rf::GraphicsForm::Symbols);
+  target.colours = rf::mosaic_colours(traits, 256);
+  target.cells = rf::mosaic_cells(traits);
+  target.cols = area.cols;
+  target.rows = area.rows;
+  if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+    target.cell_width = ws.ws_xpixel / cols;
+    target.cell_height = ws.ws_ypixel / rows;
+  }
+  // A mosaic or a kitty image covers every row it is given (sixel and iTerm
+  // stop a row short): one row is kept for the shell's prompt after it.
+  const bool mosaic = target.form == rf::GraphicsForm::Symbols;
+  if ((mosaic || target.form == rf::GraphicsForm::Kitty) && target.rows >= rows) target.rows = std::max(1, rows - 1);
+  // A cell is about twice as high as it is wide.
+  const double pixel_aspect = (2.0 * target.rows / h) / (1.0 * target.cols / w);
+  // In a mosaic the texts are the terminal's own characters, in cells.
+  CellTexts texts{target.cols, target.rows, {}};
+  if (mosaic) set_cell_texts(&texts);
+  std::vector<unsigned char> rgb;
+  try {
+    rgb = draw_in_memory(drawing, w, h, pixel_aspect);
+  } catch (...) {
+    set_cell_texts(nullptr);
+    throw;
+  }
+  set_cell_texts(nullptr);
+  rf::Framebuffer fb;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) fb.set(x, y, nearest_console_colour(&rgb[(static_cast<std::size_t>(y) * w + x) * 3]));
+  fb.texts = std::move(texts.marks);
+
+  std::string picture;
+  if (mosaic) {
+    picture = mosaic_as_lines(rf::render_mosaic(fb, target));
+  } else {
+    // An image is drawn from the top left of the rows made for it: new lines
+    // push what is above into the scrollback, the image goes over the rows
+    // they left, and the cursor ends below it.
+    std::string image = rf::render_graphics(fb, target);
+    for (const std::string_view lead : {rf::kKittyDeleteImages, std::string_view("\x1b[1;1H")})
+      if (image.starts_with(lead)) image.erase(0, lead.size());
+    picture = std::string(static_cast<std::size_t>(target.rows), '\n') + "\x1b[" + std::to_string(target.rows) + "A\r\x1b" "7" +
+              image + "\x1b[0m\x1b" "8\x1b[" + std::to_string(target.rows) + "B\r";
+  }
+  for (const std::string& line : captions) picture += line + "\n";
+  return picture;
 }
+
+namespace {
+
+void show_in_terminal(const Drawing& drawing, const std::vector<std::string>& captions) {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) ws = winsize{};
+  terminal_pictures().push_back(terminal_picture(drawing, captions, rf::terminal_traits_from_environment(), ws));
+}
+
+}  // namespace
 
 void plot_response(const std::string& path, const Network& net, const std::vector<Response>& rs,
                    double harmonics_of_MHz) {
