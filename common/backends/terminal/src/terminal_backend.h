@@ -141,6 +141,8 @@ class TerminalBackend final : public Backend {
   // terminal_output.cpp
   void set_up_cells();
   void put_cell(int index, const Cell& c);
+  void put_cells(int index, int count);
+  const cchar_t& curses_cell(const Cell& c);
   void set_cursor(bool visible);
   void note_printing();
   void clear_printing_note();
@@ -156,6 +158,15 @@ class TerminalBackend final : public Backend {
   std::array<wchar_t, 256> glyph_{};
   std::array<attr_t, 256> style_{};
   std::array<short, 256> pair_{};
+  // The curses cells last made, by byte and attribute: a page has few kinds.
+  struct MadeCell {
+    bool made = false;
+    Cell cell;
+    cchar_t cc{};
+  };
+  std::array<MadeCell, 512> made_cells_{};
+  // Every glyph one column wide, so a run of cells can go in at once.
+  bool narrow_glyphs_ = false;
   int colours_ = 8;
 
   int lines_ = 0, cols_ = 0;
@@ -165,7 +176,8 @@ class TerminalBackend final : public Backend {
   bool resize_asked_ = false;
   // Many terminals open at 80 x 24 and refuse the request; xterm's resize
   // is the other way to the 25th row.
-  const bool have_resize_ = find_program("resize").has_value();
+  // (Looked for on the first request, not at start-up.)
+  std::optional<bool> have_resize_;
 
   // What the program last presented.
   Page model_{};

@@ -3,6 +3,7 @@
 // past curses in one write; the size request; the note of a slow printer.
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -83,6 +84,7 @@ void TerminalBackend::set_up_cells() {
     const char32_t u = (b == 0 || b == 255) ? U' ' : cp437_to_unicode(static_cast<std::uint8_t>(b));
     glyph_[static_cast<std::size_t>(b)] = static_cast<wchar_t>(u);
   }
+  narrow_glyphs_ = std::all_of(glyph_.begin(), glyph_.end(), [](wchar_t g) { return wcwidth(g) == 1; });
   // PC colour order (blue first) to curses order (red first).
   static constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                                          COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -149,6 +151,32 @@ void TerminalBackend::put_cell(int index, const Cell& c) {
   cchar_t cc{};
   setcchar(&cc, text, style_[c.attr], pair_[c.attr], nullptr);
   mvwadd_wch(stdscr, row - 1, index % kCols, &cc);
+}
+
+const cchar_t& TerminalBackend::curses_cell(const Cell& c) {
+  MadeCell& m = made_cells_[(static_cast<std::size_t>(c.attr) * 7 + c.ch) % made_cells_.size()];
+  if (!m.made || !(m.cell == c)) {
+    const wchar_t text[2] = {glyph_[c.ch], L'\0'};
+    m.cc = cchar_t{};
+    setcchar(&m.cc, text, style_[c.attr], pair_[c.attr], nullptr);
+    m.cell = c;
+    m.made = true;
+  }
+  return m.cc;
+}
+
+// A run of cells on one page row, from model_: the same cells as put_cell one
+// by one would leave, in one call (the cursor is placed after the drawing).
+void TerminalBackend::put_cells(int index, int count) {
+  if (!narrow_glyphs_) {
+    for (int i = index; i < index + count; ++i) put_cell(i, model_.cells[static_cast<std::size_t>(i)]);
+    return;
+  }
+  const int row = terminal_row(index / kCols + 1);
+  if (row == 0) return;
+  std::array<cchar_t, kCols> run;
+  for (int i = 0; i < count; ++i) run[static_cast<std::size_t>(i)] = curses_cell(model_.cells[static_cast<std::size_t>(index + i)]);
+  mvwadd_wchnstr(stdscr, row - 1, index % kCols, run.data(), count);
 }
 
 int TerminalBackend::terminal_row(int page_row) const {
@@ -264,12 +292,23 @@ void TerminalBackend::draw() {
     clearok(stdscr, TRUE);
     changed = true;
   }
-  for (int i = 0; i < kRows * kCols; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    if (text_current_ && model_.cells[k] == shown_.cells[k]) continue;
-    put_cell(i, model_.cells[k]);
-    shown_.cells[k] = model_.cells[k];
+  // Changed cells in runs along each row.
+  for (int i = 0; i < kRows * kCols;) {
+    const auto same = [&](int j) {
+      const auto k = static_cast<std::size_t>(j);
+      return text_current_ && model_.cells[k] == shown_.cells[k];
+    };
+    if (same(i)) {
+      ++i;
+      continue;
+    }
+    const int row_end = (i / kCols + 1) * kCols;
+    int end = i + 1;
+    while (end < row_end && !same(end)) ++end;
+    put_cells(i, end - i);
+    std::copy(model_.cells.begin() + i, model_.cells.begin() + end, shown_.cells.begin() + i);
     changed = true;
+    i = end;
   }
   text_current_ = true;
   const int row = model_row_ < 1 ? 1 : (model_row_ > kRows ? kRows : model_row_);
@@ -369,7 +408,8 @@ void TerminalBackend::show_size_request() {
   }
   if (g_kitty_images) write_all(STDOUT_FILENO, kKittyDeleteImages);
   g_kitty_images = false;
-  const std::string text = size_request_text(cols_, lines_, have_resize_);
+  if (!have_resize_) have_resize_ = find_program("resize").has_value();
+  const std::string text = size_request_text(cols_, lines_, *have_resize_);
   werase(stdscr);
   clearok(stdscr, TRUE);
   set_cursor(false);
