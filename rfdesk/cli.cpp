@@ -251,6 +251,14 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   const int which = word >= 0 ? subcommand_index(argv[word]) : -1;
 
   const std::string version = std::string("rfdesk (RF Desk) ") + rf::suite_version();
+  // "rfdesk --version" and "rfdesk SUB --version" answer without the parser,
+  // whose answer is an exception: a script asking for the version pays for
+  // no options and no unwinding.
+  if ((argc == 2 && std::string_view(argv[1]) == "--version") ||
+      (argc == 3 && which >= 0 && word == 1 && std::string_view(argv[2]) == "--version")) {
+    out << version << '\n';
+    return after_usage(0, out, err);
+  }
   CLI::App app{"", "rfdesk"};
   app.set_version_flag("--version", version);
   // At most one; none is reported after parsing, so that an unknown word is
