@@ -130,7 +130,10 @@ Report run_wideband(const WidebandOptions& o) {
                                      "max_loss_db", "min_loss_db", "max_vswr", "min_vswr"};
   int k = 0;
   for (const wideband::FigureLine& line : wideband::figure_lines(w.figures))
-    r.add(keys[k++], without_equals(line.label), single_figure(line.value.value(), rf::plain_field(line.value)),
+    // The figure before the program rounds or cuts it; the screen's digits shown.
+    r.add(keys[k++], without_equals(line.label),
+          line.whole_is_single ? single_figure(static_cast<float>(line.whole), rf::plain_field(line.value))
+                               : figure(line.whole, rf::plain_field(line.value)),
           unit_name(line.unit));
   r.add_data("order", figure(w.order, std::to_string(w.order)));
   if (w.order != o.order) {
@@ -151,7 +154,7 @@ Report run_wideband(const WidebandOptions& o) {
     std::vector<Cell>& cells = components.rows.emplace_back();
     cells.reserve(5);
     cells.push_back(text(std::move(label)));
-    cells.push_back(single_figure(row.value.value(), rf::plain_field(row.value)));
+    cells.push_back(single_figure(row.whole, rf::plain_field(row.value)));
     cells.push_back(text(unit_name(row.unit)));
     cells.push_back(text(kind));
     cells.push_back(text(place));

@@ -17,6 +17,10 @@ struct ResultFigures {
   Single z_xformation;      // the ripple's, rounded again to three decimals
   Ripple ripple;
   bool reactive = false;    // the load kept its reactive component
+  // FO, FO / BW and the Qs before they are rounded (singles).
+  struct {
+    double FO, Q0, source_Q, load_Q;
+  } whole{};
 };
 
 // What the result screen shows of a converged search.
@@ -27,6 +31,8 @@ struct FigureLine {
   const char* label;  // as on the screen; the printout indents it
   Single value;
   const char* unit;
+  double whole;               // the figure before it is rounded or cut
+  bool whole_is_single;       // a single as the program holds it, or worked out in double
 };
 std::array<FigureLine, 9> figure_lines(const ResultFigures& f);
 

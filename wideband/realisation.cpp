@@ -48,7 +48,7 @@ std::vector<ComponentRow> component_table(const Network& net, const Design& desi
   std::vector<ComponentRow> rows;
   rows.reserve(static_cast<std::size_t>(2 * n + 2));
   auto add = [&rows](const char* label, Num v, const char* unit) {
-    rows.push_back({label, round3(Single(v)), unit});
+    rows.push_back({label, round3(Single(v)), unit, Single(v).value()});
   };
   add("RH =", g[0] * design.RH, " OHM");
   for (int k = 2; k <= n; k += 2) {

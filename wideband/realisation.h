@@ -19,6 +19,7 @@ struct ComponentRow {
   std::string label;  // "RH =", "LP =", ...
   Single value;       // rounded to three decimals
   std::string unit;   // " OHM", "  NH", "  PF"
+  float whole = 0;    // before it is rounded
 };
 
 // RH, four rows per section from the RH end, RL: 2n + 2 rows. Letter L gives

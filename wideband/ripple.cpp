@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ripple.h"
 
+#include <cmath>
+
 namespace wideband {
 
 namespace {
@@ -26,6 +28,9 @@ Ripple ripple_figures(Single x, Single y, int n, Single achieved) {
   f.max_vswr = vswr(r1);
   f.min_vswr = vswr(r2);
   f.z_xformation = rf::int_floor(achieved * 10000) * Num(0.0001f);
+  const double a = r1.value(), b = r2.value();
+  f.whole = {-10 * std::log10(1 - a * a), -10 * std::log10(1 - b * b), (1 + a) / (1 - a), (1 + b) / (1 - b),
+             achieved.value()};
   return f;
 }
 

@@ -10,6 +10,10 @@ struct Ripple {
   Single max_loss_dB, min_loss_dB;  // rounded up to four decimals
   Single max_vswr, min_vswr;        // cut to three decimals
   Single z_xformation;              // achieved ratio cut to four decimals
+  // The same before they are cut, for figures handed on as data.
+  struct {
+    double max_loss_dB, min_loss_dB, max_vswr, min_vswr, z_xformation;
+  } whole{};
 };
 
 // From the prototype parameters x, y of the last evaluation: the greatest

@@ -126,16 +126,17 @@ TEST(Batch, OneResultRowPerInputRowAndErrorsInTheirColumn) {
   ASSERT_EQ(all.size(), 9u) << r.out;
   const auto row = [&](int k) { return csv_row(r.out, k); };
   // Rows carry the figures whole, as CSV does: 35.1 ohm on the screen is 35.136417.
-  EXPECT_EQ(row(1).at("max_loss_db"), "0.0527");
+  // The program rounds the loss up and cuts the VSWR to the digits it shows.
+  EXPECT_NEAR(std::stod(row(1).at("max_loss_db")), 0.0526463, 1e-7);
   EXPECT_EQ(row(1).at("error"), "");
-  EXPECT_EQ(row(2).at("min_vswr"), "1.146");
+  EXPECT_NEAR(std::stod(row(2).at("min_vswr")), 1.14655, 1e-5);
   EXPECT_EQ(row(3).at("max_loss_db"), "");
   EXPECT_NE(row(3).at("error").find("RL/RS RATIO"), std::string::npos);
   EXPECT_NE(row(4).at("error").find("--load"), std::string::npos);
   EXPECT_EQ(row(5).at("t.3.ohm"), "35.136417");
   EXPECT_EQ(row(5).at("zi_out"), "50");  // the result's zi beside the typed (empty) one
   EXPECT_NE(row(6).at("error").find("ZI/ZO Ratio too High!"), std::string::npos);
-  EXPECT_EQ(row(7).at("max_vswr"), "1.005");
+  EXPECT_NEAR(std::stod(row(7).at("max_vswr")), 1.00534, 1e-5);
   EXPECT_NE(row(8).at("error").find("unknown command"), std::string::npos);
 
   // The same figures as the single command.
@@ -150,7 +151,7 @@ TEST(Batch, OneResultRowPerInputRowAndErrorsInTheirColumn) {
   std::ofstream(plain) << "--f1,--f2,--rh,--rl,--order\r\n10,20,50,12.5,4\r\n";
   const auto p = rfdesk({"batch", "--command", "wideband", plain});
   EXPECT_EQ(p.status, 0) << p.err << p.out;
-  EXPECT_EQ(csv_row(p.out).at("source_q"), "0.993");
+  EXPECT_EQ(csv_row(p.out).at("source_q"), "0.993189");
   EXPECT_EQ(rfdesk({"batch", plain}).status, 2);
   // A file that cannot be read, like every other.
   EXPECT_EQ(rfdesk({"batch", (dir / "missing.csv").string()}).status, 3);
@@ -161,9 +162,11 @@ TEST(Formats, JsonKeysOfWideband) {
   const auto r = rfdesk({"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order", "4",
                          "--format", "json"});
   ASSERT_EQ(r.status, 0);
-  for (const char* k : {"\"fo\": 14.142", "\"q0\": 1.414", "\"source_q\": 0.993", "\"load_q\": 0.993",
-                        "\"transformation\": 4.0", "\"max_loss_db\": 0.0527", "\"min_loss_db\": 0",
-                        "\"max_vswr\": 1.246", "\"min_vswr\": 1", "\"components\": [", "\"label\": \"CP\"",
+  // The figures whole, before the program rounds them: sqrt(10 * 20) as a
+  // single, the loss and VSWR of the achieved ripple.
+  for (const char* k : {"\"fo\": 14.142136", "\"q0\": 1.4142135", "\"source_q\": 0.993189", "\"load_q\": 0.993189",
+                        "\"transformation\": 4.0", "\"max_loss_db\": 0.05264627", "\"min_loss_db\": 0",
+                        "\"max_vswr\": 1.246606", "\"min_vswr\": 1", "\"components\": [", "\"label\": \"CP\"",
                         "\"value\": 223.546", "\"unit\": \"pF\""})
     EXPECT_NE(r.out.find(k), std::string::npos) << k << "\n" << r.out;
 }

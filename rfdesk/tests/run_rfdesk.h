@@ -111,9 +111,9 @@ inline std::string leading_zero(std::string d) {
   return d;
 }
 
-// Each whole value rounds to its shown digits: it lies within half a unit of
-// their last place (an overflowed "%" picture is its digits; a figure shown
-// in mH or uF is carried in uH or pF).
+// Each whole value lies within one unit of the last place of its shown digits
+// (the programs round most figures and cut or round up some; an overflowed
+// "%" picture is its digits; a figure shown in mH or uF is carried in uH or pF).
 inline void expect_values_round_to_shown(const JsonFigures& f) {
   for (const auto& [key, value] : f.value) {
     const auto s = f.shown.find(key);
@@ -132,8 +132,8 @@ inline void expect_values_round_to_shown(const JsonFigures& f) {
     const int decimals = dot == std::string::npos ? 0 : static_cast<int>((e == std::string::npos ? digits.size() : e) - dot - 1);
     const int exponent = e == std::string::npos ? 0 : std::atoi(digits.c_str() + e + 1);
     const double scale = unit == "mH" || unit == "nF" ? 1e3 : unit == "uF" ? 1e6 : 1;
-    const double half = 0.5 * std::pow(10.0, exponent - decimals) * scale;
-    EXPECT_LE(std::fabs(value - shown * scale), half * (1 + 1e-6) + 1e-6 * std::fabs(value))
+    const double unit_of_place = std::pow(10.0, exponent - decimals) * scale;
+    EXPECT_LE(std::fabs(value - shown * scale), unit_of_place * (1 + 1e-6) + 1e-6 * std::fabs(value))
         << key << ": " << value << " against shown " << s->second;
   }
 }
