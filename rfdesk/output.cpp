@@ -36,8 +36,9 @@ std::string unit_name(std::string_view u) {
   for (const auto& [screen, name] : names) {
     if (screen.size() != u.size()) continue;
     bool same = true;
+    // ASCII only: every screen name is.
     for (std::size_t i = 0; i < u.size() && same; ++i)
-      same = std::toupper(static_cast<unsigned char>(u[i])) == screen[i];
+      same = (u[i] >= 'a' && u[i] <= 'z' ? static_cast<char>(u[i] - 'a' + 'A') : u[i]) == screen[i];
     if (same) return name;
   }
   return std::string(u);
@@ -290,8 +291,15 @@ void flatten(const Report& r, FlatRow& f) {
   // The row's strings are reused from one call to the next.
   auto next = [&]() -> std::size_t {
     if (n == f.columns.size()) {
-      f.columns.emplace_back();
-      f.values.emplace_back();
+      if (f.spare_columns.empty()) {
+        f.columns.emplace_back();
+        f.values.emplace_back();
+      } else {
+        f.columns.push_back(std::move(f.spare_columns.back()));
+        f.values.push_back(std::move(f.spare_values.back()));
+        f.spare_columns.pop_back();
+        f.spare_values.pop_back();
+      }
     }
     return n++;
   };
@@ -334,8 +342,12 @@ void flatten(const Report& r, FlatRow& f) {
     if (!warnings.empty()) warnings += "; ";
     warnings += w.text;
   }
-  f.columns.resize(n);
-  f.values.resize(n);
+  while (f.columns.size() > n) {
+    f.spare_columns.push_back(std::move(f.columns.back()));
+    f.spare_values.push_back(std::move(f.values.back()));
+    f.columns.pop_back();
+    f.values.pop_back();
+  }
 }
 
 FlatRow flatten(const Report& r) {
