@@ -502,9 +502,15 @@ class RowWriter {
 
  private:
   std::vector<int>& map_for(const std::vector<std::string>& columns) {
-    for (auto& [names, map] : maps_)
-      if (names == columns) return map;
+    // The last row's shape first: neighbouring rows mostly share it.
+    if (last_ < maps_.size() && maps_[last_].first == columns) return maps_[last_].second;
+    for (std::size_t k = 0; k < maps_.size(); ++k)
+      if (maps_[k].first == columns) {
+        last_ = k;
+        return maps_[k].second;
+      }
     if (maps_.size() >= 64) maps_.clear();  // a file of ever new shapes
+    last_ = maps_.size();
     std::vector<int> map(columns.size(), -1);
     for (std::size_t k = 0; k < columns.size(); ++k)
       if (const auto it = layout_.index.find(columns[k]); it != layout_.index.end()) map[k] = it->second;
@@ -551,6 +557,7 @@ class RowWriter {
   std::vector<const std::string*> slots_;
   std::string other_;
   std::vector<std::pair<std::vector<std::string>, std::vector<int>>> maps_;
+  std::size_t last_ = 0;
   bool json_ = false;
 };
 

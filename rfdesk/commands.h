@@ -85,6 +85,9 @@ struct DesignedNetwork {
 // files asked for. With --e-series the rounded network is the one swept,
 // exported and plotted.
 void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const NetworkOptions& o);
+// True when every network option is at its default: network_checks would
+// then add nothing and throw nothing, whatever the networks.
+bool asks_nothing(const NetworkOptions& o);
 
 // Where a command writes files for one of several networks: "out.cir" with
 // tag "t" gives "out-t.cir".

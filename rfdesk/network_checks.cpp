@@ -219,6 +219,14 @@ void monte_carlo_report(Report& r, const std::string& prefix, const Network& net
 
 }  // namespace
 
+bool asks_nothing(const NetworkOptions& o) {
+  // Each default as network_checks reads it; a NaN Q is not 0 and takes the
+  // checks. The seed matters to a Monte Carlo only.
+  return o.sweep.empty() && o.sweep_csv.empty() && o.spice.empty() && o.s2p.empty() && o.e_series.empty() &&
+         o.plot.empty() && o.q_inductor == 0 && o.q_capacitor == 0 && o.part_q.empty() && o.tolerance.empty() &&
+         o.trials == 0 && std::isnan(o.limit_vswr) && std::isnan(o.limit_loss);
+}
+
 void network_checks(Report& r, const std::vector<DesignedNetwork>& nets, const NetworkOptions& o) {
   const bool several = nets.size() > 1;
   if (o.q_inductor < 0 || o.q_capacitor < 0) throw UsageError("--q-inductor and --q-capacitor must not be negative");

@@ -36,8 +36,9 @@ std::string unit_name(std::string_view u) {
   for (const auto& [screen, name] : names) {
     if (screen.size() != u.size()) continue;
     bool same = true;
+    // ASCII only: every screen name is.
     for (std::size_t i = 0; i < u.size() && same; ++i)
-      same = std::toupper(static_cast<unsigned char>(u[i])) == screen[i];
+      same = (u[i] >= 'a' && u[i] <= 'z' ? static_cast<char>(u[i] - 'a' + 'A') : u[i]) == screen[i];
     if (same) return name;
   }
   return std::string(u);
@@ -80,20 +81,45 @@ Cell fixed(double v, int decimals) {
 
 namespace {
 
-// The shortest text that reads back as the value; inf and nan spelt so.
-std::string shortest(double v, Cell::Kind kind) {
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  if (v == 0) return "0";
-  char buf[40];
+// The shortest text that reads back as the value, into `buf` (40 bytes at
+// least); inf and nan spelt so. Returns its end.
+char* shortest_into(char* buf, double v, Cell::Kind kind) {
+  auto put = [&](std::string_view t) { return std::copy(t.begin(), t.end(), buf); };
+  if (std::isnan(v)) return put("nan");
+  if (std::isinf(v)) return put(v > 0 ? "inf" : "-inf");
+  if (v == 0) return put("0");
   // The shortest digits, plain where a reader expects them (0.0001 and
   // 2500000, not 1e-04 and 2.5e+06), with an exponent beyond.
   const double a = std::fabs(v);
   const auto form = a >= 1e-5 && a < 1e15 ? std::chars_format::fixed : std::chars_format::general;
-  const auto res = kind == Cell::Kind::Single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v), form)
-                                              : std::to_chars(buf, buf + sizeof buf, v, form);
-  std::string s(buf, res.ptr);
-  return s;
+  return kind == Cell::Kind::Single ? std::to_chars(buf, buf + 40, static_cast<float>(v), form).ptr
+                                    : std::to_chars(buf, buf + 40, v, form).ptr;
+}
+
+std::string shortest(double v, Cell::Kind kind) {
+  char buf[40];
+  return std::string(buf, shortest_into(buf, v, kind));
+}
+
+// full_text into a string whose room is reused.
+void assign_full_text(std::string& to, const Cell& c) {
+  char buf[96];
+  switch (c.kind) {
+    case Cell::Kind::Text:
+      to.assign(c.text);
+      return;
+    case Cell::Kind::Single:
+    case Cell::Kind::Double:
+      to.assign(buf, shortest_into(buf, c.value, c.kind));
+      return;
+    case Cell::Kind::Complex:
+      break;
+  }
+  char* e = shortest_into(buf, c.value, Cell::Kind::Double);
+  if (!(c.im < 0)) *e++ = '+';
+  e = shortest_into(e, c.im, Cell::Kind::Double);
+  *e++ = 'j';
+  to.assign(buf, e);
 }
 
 }  // namespace
@@ -265,8 +291,15 @@ void flatten(const Report& r, FlatRow& f) {
   // The row's strings are reused from one call to the next.
   auto next = [&]() -> std::size_t {
     if (n == f.columns.size()) {
-      f.columns.emplace_back();
-      f.values.emplace_back();
+      if (f.spare_columns.empty()) {
+        f.columns.emplace_back();
+        f.values.emplace_back();
+      } else {
+        f.columns.push_back(std::move(f.spare_columns.back()));
+        f.values.push_back(std::move(f.spare_values.back()));
+        f.spare_columns.pop_back();
+        f.spare_values.pop_back();
+      }
     }
     return n++;
   };
@@ -275,15 +308,16 @@ void flatten(const Report& r, FlatRow& f) {
       if (i->value.kind == Cell::Kind::Complex) {
         std::size_t k = next();
         f.columns[k].assign(i->key).append(".re");
-        f.values[k] = shortest(i->value.value, Cell::Kind::Double);
+        char buf[40];
+        f.values[k].assign(buf, shortest_into(buf, i->value.value, Cell::Kind::Double));
         k = next();
         f.columns[k].assign(i->key).append(".im");
-        f.values[k] = shortest(i->value.im, Cell::Kind::Double);
+        f.values[k].assign(buf, shortest_into(buf, i->value.im, Cell::Kind::Double));
         continue;
       }
       const std::size_t k = next();
       f.columns[k].assign(i->key);
-      f.values[k] = full_text(i->value);
+      assign_full_text(f.values[k], i->value);
       continue;
     }
     const List& l = std::get<List>(p);
@@ -296,7 +330,7 @@ void flatten(const Report& r, FlatRow& f) {
       for (std::size_t c = 0; c < l.rows[k].size() && c < l.columns.size() && c < l.csv_columns; ++c) {
         const std::size_t at = next();
         f.columns[at].assign(l.key).append(1, '.').append(row).append(1, '.').append(l.columns[c]);
-        f.values[at] = full_text(l.rows[k][c]);
+        assign_full_text(f.values[at], l.rows[k][c]);
       }
     }
   }
@@ -308,8 +342,12 @@ void flatten(const Report& r, FlatRow& f) {
     if (!warnings.empty()) warnings += "; ";
     warnings += w.text;
   }
-  f.columns.resize(n);
-  f.values.resize(n);
+  while (f.columns.size() > n) {
+    f.spare_columns.push_back(std::move(f.columns.back()));
+    f.spare_values.push_back(std::move(f.values.back()));
+    f.columns.pop_back();
+    f.values.pop_back();
+  }
 }
 
 FlatRow flatten(const Report& r) {

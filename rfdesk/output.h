@@ -127,6 +127,8 @@ void write_json_error(std::ostream& out, int number, std::string_view text);
 struct FlatRow {
   std::vector<std::string> columns;
   std::vector<std::string> values;
+  // Strings a shorter row left over, kept with their room for a longer one.
+  std::vector<std::string> spare_columns, spare_values;
 };
 FlatRow flatten(const Report& r);
 // The same into `into`, whose strings are reused: a loop over many reports

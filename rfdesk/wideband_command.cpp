@@ -13,17 +13,16 @@ namespace rfdesk {
 
 namespace {
 
-std::string trim(std::string s) {
-  const auto a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  const auto b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
-
-std::string without_equals(const std::string& label) {
-  std::string s = trim(label);
-  if (!s.empty() && s.back() == '=') s.pop_back();
-  return trim(s);
+// A screen label without its blanks and its "=": "  LP =" -> "LP".
+std::string_view without_equals(std::string_view s) {
+  auto strip = [](std::string_view t) {
+    const auto a = t.find_first_not_of(' ');
+    if (a == std::string_view::npos) return std::string_view();
+    return t.substr(a, t.find_last_not_of(' ') - a + 1);
+  };
+  s = strip(s);
+  if (!s.empty() && s.back() == '=') s.remove_suffix(1);
+  return strip(s);
 }
 
 void parse_load(const std::string& text, wideband::Entries& e) {
@@ -64,7 +63,7 @@ Network wideband_ladder(const wideband::WholeDesign& w, double f1, double f2) {
   net.band_low_MHz = std::min(f1, f2);
   net.band_high_MHz = std::max(f1, f2);
   for (const wideband::ComponentRow& row : w.table) {
-    const std::string label = without_equals(row.label);
+    const std::string label(without_equals(row.label));
     const double v = row.value.value();
     if (label == "RH") {
       net.source_ohm = v;
@@ -131,7 +130,7 @@ Report run_wideband(const WidebandOptions& o) {
   int k = 0;
   for (const wideband::FigureLine& line : wideband::figure_lines(w.figures))
     // The figure before the program rounds or cuts it; the screen's digits shown.
-    r.add(keys[k++], without_equals(line.label),
+    r.add(keys[k++], std::string(without_equals(line.label)),
           line.whole_is_single ? single_figure(static_cast<float>(line.whole), rf::plain_field(line.value))
                                : figure(line.whole, rf::plain_field(line.value)),
           unit_name(line.unit));
@@ -146,7 +145,7 @@ Report run_wideband(const WidebandOptions& o) {
   components.csv_columns = 3;
   components.rows.reserve(w.table.size());
   for (const wideband::ComponentRow& row : w.table) {
-    std::string label = without_equals(row.label);
+    std::string label(without_equals(row.label));
     const bool port = label == "RH" || label == "RL";
     const char* kind = port ? "termination" : label[0] == 'L' ? "inductor" : "capacitor";
     const char* place = port ? (label == "RH" ? "source" : "load") : label.size() > 1 && label[1] == 'P' ? "shunt" : "series";
@@ -161,6 +160,9 @@ Report run_wideband(const WidebandOptions& o) {
   }
   r.add(std::move(components));
 
+  // Without a network option the checks add nothing and refuse nothing: a
+  // batch row need not build the ladder for them.
+  if (asks_nothing(o.net)) return r;
   DesignedNetwork d;
   d.tag = "ladder";
   d.net = wideband_ladder(w, o.f1, o.f2);
