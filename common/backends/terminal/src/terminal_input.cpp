@@ -157,9 +157,11 @@ int TerminalBackend::key_from_input(int c) {
   return k;
 }
 
-// curses gives an Escape for a sequence it does not know. Alt+key is the
-// key; the sequence of a key the console lacks, or a reply of the terminal
-// that came late, is dropped whole; only a lone Escape is the Escape key.
+// curses gives an Escape for a sequence it does not know, and for one whose
+// rest came after it stopped waiting or behind an Escape handed back to it.
+// A sequence curses knows is its key; Alt+key is the key; the sequence of a
+// key the console lacks, or a reply of the terminal that came late, is
+// dropped whole; only a lone Escape is the Escape key.
 int TerminalBackend::key_after_escape() {
   std::string after;
   int k = key::escape;
@@ -190,6 +192,10 @@ int TerminalBackend::key_after_escape() {
     k = d.kind == AfterEscape::Kind::Escape ? key::escape
         : d.kind == AfterEscape::Kind::Key  ? key_from_char(d.ch)
                                             : key::none;
+    if (d.kind == AfterEscape::Kind::Ignored) {
+      const int code = key_defined(("\x1b" + after.substr(0, d.used)).c_str());
+      if (code >= KEY_MIN) k = key_from_keycode(code);
+    }
     break;
   }
   wtimeout(stdscr, kPollWaitMs);

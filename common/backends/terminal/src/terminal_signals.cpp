@@ -2,6 +2,7 @@
 // Signals and hang-up: every way the program can be ended from outside gives
 // the terminal back first.
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 
 #include <cerrno>
@@ -85,9 +86,14 @@ void TerminalBackend::hand_back_on_interrupt(bool on) {
 void TerminalBackend::check_terminal_still_there() {
   bool gone = g_parent != 0 && ::getppid() != g_parent;
   pollfd p{STDIN_FILENO, POLLIN, 0};
+  int waiting = 0;
   if (!gone && ::poll(&p, 1, 0) > 0) {
     if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
       gone = true;
+    } else if ((p.revents & POLLIN) && ::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) {
+      // Input that came just after curses gave up waiting stays for curses:
+      // a byte taken here and handed back would be read alone, out of the
+      // key sequence it begins.
     } else if (p.revents & POLLIN) {
       unsigned char b = 0;
       const ssize_t n = ::read(STDIN_FILENO, &b, 1);

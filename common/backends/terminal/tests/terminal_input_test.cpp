@@ -166,6 +166,49 @@ TEST(TerminalBackend, ImageQueryRepliesPickTheForm) {
   }
 }
 
+// A key typed while the question is out is read with the answer and handed
+// back to curses byte by byte, which curses then gives as an Escape and the
+// rest: the rest must still make the key, and a lone Escape stay Escape.
+TEST(TerminalBackend, KeysTypedDuringTheImageQueryArriveWhole) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    int code;  // the first key delivered
+  };
+  const Case cases[] = {
+      {"F1", "\x1bOP", 59 * 256},
+      {"F5", "\x1b[15~", 63 * 256},
+      {"up", "\x1bOA", 72 * 256},
+      {"delete", "\x1b[3~", 83 * 256},
+      {"alt+x", "\x1bx", 'x'},
+      {"an unknown key dropped whole", "\x1b[99;9~k", 'k'},
+      {"a lone Escape", "\x1b", 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtySession s(80, 25, [](const Link& link) {
+      auto be = rf::open_terminal_backend("t", rf::render_graphics);
+      if (!be) return 9;
+      link.report(1);
+      link.wait_go();  // the key and the answer are waiting by now
+      rf::Screen scr;
+      rf::Framebuffer fb;
+      fb.clear(1);
+      be->present(scr, fb, rf::DisplayMode::Graphics);
+      int k = 0;
+      for (int polls = 0; polls < 200 && k == 0; ++polls) k = be->poll_key();
+      link.report(k);
+      return 0;
+    });
+    s.da1_reply.clear();
+    ASSERT_EQ(s.next_report(), 1);
+    s.type(c.typed + "\x1b[?62;4;22c");
+    s.go();
+    EXPECT_EQ(s.next_report(), c.code);
+    EXPECT_TRUE(exited_with(s.wait_exit(), 0));
+  }
+}
+
 // xterm shows no sixel image beyond its largest, and says which that is when
 // asked with the other questions: a larger window gets a picture made to fit,
 // on a screen cleared to the picture's background.
