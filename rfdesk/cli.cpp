@@ -299,7 +299,7 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
   } catch (const CLI::ParseError& e) {
     return usage_error(app, e, word >= 0 ? argv[word] : nullptr, which, out, err);
   }
-  if (app.get_subcommands().empty()) {
+  if (app.get_subcommands().empty() || which < 0) {
     // CLI11 swallows a subcommand's name after "--": what follows it is named.
     for (int i = 1; i < argc; ++i) {
       if (std::string_view(argv[i]) != "--" || i + 1 == argc) continue;
@@ -313,7 +313,7 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
     return 2;
   }
 
-  const char* name = "rfdesk";
+  const std::string name = std::string("rfdesk ") + kSubcommands[which].name;
   // A refusal is an object on standard output too when JSON was asked for.
   auto json_asked = [&] {
     switch (which) {
@@ -337,43 +337,33 @@ int rfdesk_main(int argc, const char* const* argv, std::ostream& out, std::ostre
     Report r;
     switch (which) {
       case kWideband:
-        name = "rfdesk wideband";
         r = run_wideband(o.wideband);
         break;
       case kAtten:
-        name = "rfdesk atten";
         r = run_atten(o.atten);
         break;
       case kTriode:
-        name = "rfdesk triode";
         r = run_triode(o.triode);
         break;
       case kY2s:
-        name = "rfdesk y2s";
         r = run_y2s(o.y2s);
         break;
       case kTouchstone:
-        name = "rfdesk touchstone";
         r = run_touchstone(o.touchstone, out);
         break;
       case kMatch:
-        name = "rfdesk match";
         r = run_match(o.match);
         break;
       case kConvert:
-        name = "rfdesk convert";
         r = run_convert(o.convert, out);
         break;
       case kCascade:
-        name = "rfdesk cascade";
         r = run_cascade(o.cascade, out);
         break;
       case kDevice:
-        name = "rfdesk device";
         r = run_device(o.device);
         break;
       case kBatch: {
-        name = "rfdesk batch";
         const int status = run_batch(o.batch, out);
         finish_output(out);
         return status;
