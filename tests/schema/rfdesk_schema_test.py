@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""rfdesk's JSON against its schema: every subcommand, refusals and a batch row.
+"""rfdesk's JSON against its schema (every subcommand, refusals, batch rows), and
+the same designs read back with the csv module as CSV, figure for figure.
 
 Usage: rfdesk_schema_test.py RFDESK SCHEMA EXAMPLES
 """
+import csv
+import io
 import json
 import os
 import subprocess
@@ -37,12 +40,50 @@ def check(definition, obj, what):
         failures.append("%s (%s): %s at %s" % (what, definition, e.message, "/".join(map(str, e.path))))
 
 
+def read_csv(text, what):
+    rows = list(csv.reader(io.StringIO(text)))
+    if len(rows) < 2 or any(len(r) != len(rows[0]) for r in rows):
+        failures.append("%s: CSV of %d rows, not a header and rows of its width" % (what, len(rows)))
+    return rows
+
+
+def csv_case(definition, args):
+    # The same design as CSV: a header and one row, each figure of the JSON
+    # a number there too; a sweep's rows in their own file.
+    sweep = os.path.join(work, "sweep.csv")
+    extra = ["--sweep-csv", sweep] if "--sweep" in args else []
+    out = run(args + ["--format", "csv"] + extra)
+    if out is None:
+        return
+    rows = read_csv(out, " ".join(args))
+    if len(rows) != 2:
+        failures.append("%s: CSV gives %d rows, not a header and one row" % (" ".join(args), len(rows)))
+        return
+    row = dict(zip(*rows))
+    obj = json.loads(run(args + ["--format", "json"]))
+    for key, value in obj.items():
+        if isinstance(value, (int, float)) and not isinstance(value, bool) and key in row:
+            if abs(float(row[key]) - value) > 1e-9 * max(1.0, abs(value)):
+                failures.append("%s: CSV %s is %s, JSON %r" % (" ".join(args), key, row[key], value))
+    if extra:
+        sweep_rows = read_csv(open(sweep).read(), "sweep of " + " ".join(args))
+        freqs = [float(r[1]) for r in sweep_rows[1:]]
+        for name in {r[0] for r in sweep_rows[1:]}:
+            mine = [float(r[1]) for r in sweep_rows[1:] if r[0] == name]
+            if mine != sorted(mine) or len(mine) < 2:
+                failures.append("sweep of %s: %s not ascending" % (" ".join(args), name))
+        if not freqs:
+            failures.append("sweep of %s: no rows" % " ".join(args))
+
+
 def case(definition, args, status=0):
     out = run(args + ["--format", "json"], status)
     if out is None:
         return None
     obj = json.loads(out)
     check(definition, obj, " ".join(args))
+    if status == 0 and definition in ("wideband", "atten", "triode", "y2s", "match", "device"):
+        csv_case(definition, args)
     return obj
 
 
