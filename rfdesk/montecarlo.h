@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Part tolerances and a Monte Carlo over a network: each trial draws every
 // part's value from its tolerance band, and the trials' insertion loss and
-// VSWR give percentiles and a yield against a specification.
+// VSWR give percentiles and a yield against the --limit-vswr and --limit-loss limits.
 #pragma once
 
 #include <cstdint>
