@@ -143,6 +143,8 @@ struct Runner {
   std::string command;
   virtual void reset() = 0;
   virtual Report run() = 0;
+  // The CSV row without the report, where the subcommand can; false: run().
+  virtual bool run_flat(FlatRow&, std::optional<DesignError>&) { return false; }
 
   struct Column {
     CLI::Option* option = nullptr;
@@ -179,7 +181,8 @@ struct Runner {
   }
 };
 
-template <typename Options, void (*Register)(CLI::App&, Options&), Report (*Run)(const Options&)>
+template <typename Options, void (*Register)(CLI::App&, Options&), Report (*Run)(const Options&),
+          bool (*Flat)(const Options&, FlatRow&, std::optional<DesignError>&) = nullptr>
 struct RunnerFor : Runner {
   Options o;
   Options pristine;
@@ -189,13 +192,20 @@ struct RunnerFor : Runner {
   }
   void reset() override { o = pristine; }
   Report run() override { return Run(o); }
+  bool run_flat(FlatRow& into, std::optional<DesignError>& refused) override {
+    if constexpr (Flat != nullptr) {
+      return Flat(o, into, refused);
+    } else {
+      return false;
+    }
+  }
 };
 
 std::unique_ptr<Runner> make_runner(int id) {
   std::unique_ptr<Runner> r;
   switch (id) {
     case 0:
-      r = std::make_unique<RunnerFor<WidebandOptions, wideband_options, run_wideband>>();
+      r = std::make_unique<RunnerFor<WidebandOptions, wideband_options, run_wideband, flat_wideband>>();
       break;
     case 1:
       r = std::make_unique<RunnerFor<AttenOptions, atten_options, run_atten>>();
@@ -252,17 +262,22 @@ struct Outcome {
   int number = 0;  // the run-time error's number, 0 for a refusal of the design
   std::string error;
   Report report;
+  FlatRow flat;    // the CSV row, when the subcommand made it without a report
+  bool flat_only = false;
 };
 
 // A thread's parsers and the buffers it reuses.
 class Designer {
  public:
-  explicit Designer(const Header& h, const std::string& fixed_command) : header_(h), fixed_(fixed_command) {}
+  // `csv`: the rows go to CSV, so a subcommand may give its flat row alone.
+  Designer(const Header& h, const std::string& fixed_command, bool csv)
+      : header_(h), fixed_(fixed_command), csv_(csv) {}
 
   // The row's fields, header.names.size() of them; `beyond` is a value past
   // the header's last column.
   void design(const std::string* fields, bool beyond, Outcome& out) {
     out.ok = false;
+    out.flat_only = false;
     out.status = 0;
     out.number = 0;
     out.error.clear();
@@ -337,6 +352,11 @@ class Designer {
       if (plots) {
         std::lock_guard<std::mutex> turn(g_plot_turn);
         out.report = r.run();
+      } else if (csv_) {
+        refused_.reset();
+        out.flat_only = r.run_flat(out.flat, refused_);
+        if (refused_) return fail(out, 1, refused_->number(), refused_->what());
+        if (!out.flat_only) out.report = r.run();
       } else {
         out.report = r.run();
       }
@@ -388,9 +408,11 @@ class Designer {
 
   const Header& header_;
   const std::string& fixed_;
+  bool csv_;
   std::array<std::unique_ptr<Runner>, kCommandCount> runners_;
   std::vector<CLI::Option*> given_;
   std::vector<std::string> args_;
+  std::optional<DesignError> refused_;
 };
 
 // --- writing -------------------------------------------------------------------
@@ -469,17 +491,18 @@ class RowWriter {
     slots_.assign(layout_.results.size(), nullptr);
     other_.clear();
     if (o.ok) {
-      flatten(o.report, flat_);
-      std::vector<int>& map = map_for(flat_.columns);
-      for (std::size_t k = 0; k < flat_.columns.size(); ++k) {
+      if (!o.flat_only) flatten(o.report, flat_);
+      const FlatRow& flat = o.flat_only ? o.flat : flat_;
+      std::vector<int>& map = map_for(flat);
+      for (std::size_t k = 0; k < flat.columns.size(); ++k) {
         if (map[k] >= 0) {
-          slots_[static_cast<std::size_t>(map[k])] = &flat_.values[k];
+          slots_[static_cast<std::size_t>(map[k])] = &flat.values[k];
         } else {
           // A figure the columns have no place for: kept as NAME=VALUE.
           if (!other_.empty()) other_ += ';';
-          other_ += safe_text(flat_.columns[k]);
+          other_ += safe_text(flat.columns[k]);
           other_ += '=';
-          for (const char ch : safe_text(flat_.values[k])) {
+          for (const char ch : safe_text(flat.values[k])) {
             if (ch == ';') {
               other_ += "\\x3B";
             } else {
@@ -501,7 +524,12 @@ class RowWriter {
   }
 
  private:
-  std::vector<int>& map_for(const std::vector<std::string>& columns) {
+  std::vector<int>& map_for(const FlatRow& flat) {
+    const std::vector<std::string>& columns = flat.columns;
+    // The same row's place, in the same shape as when last mapped.
+    if (&flat == last_flat_ && flat.shape == last_shape_ && last_ < maps_.size()) return maps_[last_].second;
+    last_flat_ = &flat;
+    last_shape_ = flat.shape;
     // The last row's shape first: neighbouring rows mostly share it.
     if (last_ < maps_.size() && maps_[last_].first == columns) return maps_[last_].second;
     for (std::size_t k = 0; k < maps_.size(); ++k)
@@ -558,6 +586,8 @@ class RowWriter {
   std::string other_;
   std::vector<std::pair<std::vector<std::string>, std::vector<int>>> maps_;
   std::size_t last_ = 0;
+  const FlatRow* last_flat_ = nullptr;
+  std::uint64_t last_shape_ = 0;
   bool json_ = false;
 };
 
@@ -754,7 +784,7 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
   Reader reader(csv, shown, columns, pipe);
   Layout layout;
   RowWriter writer(header, layout, json);
-  Designer designer(header, o.command);
+  Designer designer(header, o.command, !json);
   bool failed = false;
 
   // CSV: the first rows fix the columns.
@@ -778,7 +808,7 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
       std::vector<std::thread> threads;
       std::vector<std::unique_ptr<Designer>> designers;
       const std::size_t n = std::min<std::size_t>(jobs, first.size());
-      for (std::size_t t = 1; t < n; ++t) designers.push_back(std::make_unique<Designer>(header, o.command));
+      for (std::size_t t = 1; t < n; ++t) designers.push_back(std::make_unique<Designer>(header, o.command, !json));
       for (std::size_t t = 1; t < n; ++t)
         threads.emplace_back([&, t] {
           for (std::size_t k = t; k < first.size(); k += n) design_chunk(*designers[t - 1], first[k], columns);
@@ -789,7 +819,9 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
     for (const Chunk& c : first)
       for (std::size_t r = 0; r < c.rows; ++r)
         if (c.outcomes[r].ok)
-          for (const std::string& col : flatten(c.outcomes[r].report).columns) layout.add(col);
+          for (const std::string& col :
+               c.outcomes[r].flat_only ? c.outcomes[r].flat.columns : flatten(c.outcomes[r].report).columns)
+            layout.add(col);
     std::string line;
     for (std::size_t i = 0; i < columns; ++i) {
       if (i) line += ',';
@@ -845,7 +877,7 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < jobs; ++t)
       workers.emplace_back([&] {
-        Designer d(header, o.command);
+        Designer d(header, o.command, !json);
         RowWriter w(header, layout, json);
         for (;;) {
           std::size_t k;

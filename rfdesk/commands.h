@@ -104,6 +104,11 @@ struct WidebandOptions {
 };
 void wideband_options(CLI::App& app, WidebandOptions& o);
 Report run_wideband(const WidebandOptions& o);
+// The CSV row of run_wideband's report (flatten's), made without the report;
+// false, with nothing done, when the options ask for what only the report
+// has (a sweep, an export, a check). A design refused as not converging is
+// put in `refused` rather than raised; other refusals are raised.
+bool flat_wideband(const WidebandOptions& o, FlatRow& into, std::optional<DesignError>& refused);
 
 struct AttenOptions {
   double db = 0, pin = 0, pout = 0, power = 0, zi = 0, zo = 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
@@ -26,7 +27,9 @@ void finish_output(std::ostream& out, const std::string& what) {
   throw FileError("cannot write " + what + (e != 0 ? std::string(": ") + std::strerror(e) : std::string()));
 }
 
-std::string unit_name(std::string_view u) {
+std::string unit_name(std::string_view u) { return std::string(unit_spelling(u)); }
+
+std::string_view unit_spelling(std::string_view u) {
   while (!u.empty() && u.front() == ' ') u.remove_prefix(1);
   while (!u.empty() && u.back() == ' ') u.remove_suffix(1);
   if (u == "mW") return "mW";
@@ -41,7 +44,7 @@ std::string unit_name(std::string_view u) {
       same = (u[i] >= 'a' && u[i] <= 'z' ? static_cast<char>(u[i] - 'a' + 'A') : u[i]) == screen[i];
     if (same) return name;
   }
-  return std::string(u);
+  return u;
 }
 
 std::string with_leading_zero(std::string d) {
@@ -286,68 +289,136 @@ std::string csv_field(const std::string& text) {
   return q + '"';
 }
 
-void flatten(const Report& r, FlatRow& f) {
-  std::size_t n = 0;
-  // The row's strings are reused from one call to the next.
-  auto next = [&]() -> std::size_t {
-    if (n == f.columns.size()) {
-      if (f.spare_columns.empty()) {
-        f.columns.emplace_back();
-        f.values.emplace_back();
-      } else {
-        f.columns.push_back(std::move(f.spare_columns.back()));
-        f.values.push_back(std::move(f.spare_values.back()));
-        f.spare_columns.pop_back();
-        f.spare_values.pop_back();
-      }
+void FlatWriter::reshaped() {
+  if (!std::exchange(reshaped_, true)) ++f_.shape;
+}
+
+std::size_t FlatWriter::next() {
+  if (n_ == f_.columns.size()) {
+    reshaped();
+    f_.sources.resize(n_ + 1);
+    f_.sources[n_] = {};
+    if (f_.spare_columns.empty()) {
+      f_.columns.emplace_back();
+      f_.values.emplace_back();
+    } else {
+      f_.columns.push_back(std::move(f_.spare_columns.back()));
+      f_.values.push_back(std::move(f_.spare_values.back()));
+      f_.spare_columns.pop_back();
+      f_.spare_values.pop_back();
     }
-    return n++;
-  };
+  }
+  return n_++;
+}
+
+// A name written only where it differs: rows of one shape leave it as it
+// is, and are compared piece by piece, without joining the pieces.
+void FlatWriter::name(std::size_t at, FlatRow::NameSource source, std::initializer_list<std::string_view> pieces) {
+  FlatRow::NameSource& known = f_.sources[at];
+  if (source.key && known == source) return;
+  known = source;
+  std::string& c = f_.columns[at];
+  std::size_t size = 0;
+  bool same = true;
+  for (const std::string_view p : pieces) {
+    same = same && c.size() >= size + p.size() && std::string_view(c).substr(size, p.size()) == p;
+    size += p.size();
+  }
+  if (same && c.size() == size) return;
+  c.clear();
+  c.reserve(size);
+  for (const std::string_view p : pieces) c.append(p);
+  reshaped();
+}
+
+std::size_t FlatWriter::list_name(std::string_view list, std::size_t row, std::string_view column) {
+  char number[24];
+  const char* end = std::to_chars(number, number + sizeof number, row).ptr;
+  const std::size_t at = next();
+  const FlatRow::NameSource source{lasting_ ? list.data() : nullptr, list.size(), row, column.data(), column.size()};
+  name(at, source, {list, ".", std::string_view(number, static_cast<std::size_t>(end - number)), ".", column});
+  return at;
+}
+
+void FlatWriter::item(std::string_view key, const Cell& value) {
+  char digits[40];
+  if (value.kind == Cell::Kind::Complex) {
+    std::size_t at = next();
+    name(at, {}, {key, ".re"});
+    f_.values[at].assign(digits, shortest_into(digits, value.value, Cell::Kind::Double));
+    at = next();
+    name(at, {}, {key, ".im"});
+    f_.values[at].assign(digits, shortest_into(digits, value.im, Cell::Kind::Double));
+    return;
+  }
+  const std::size_t at = next();
+  name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
+  assign_full_text(f_.values[at], value);
+}
+
+void FlatWriter::text(std::string_view key, std::string_view value) {
+  const std::size_t at = next();
+  name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
+  f_.values[at].assign(value);
+}
+
+void FlatWriter::figure(std::string_view key, double value, Cell::Kind kind) {
+  const std::size_t at = next();
+  name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
+  char digits[40];
+  f_.values[at].assign(digits, shortest_into(digits, value, kind));
+}
+
+void FlatWriter::list_text(std::string_view list, std::size_t row, std::string_view column, std::string_view value) {
+  f_.values[list_name(list, row, column)].assign(value);
+}
+
+void FlatWriter::list_figure(std::string_view list, std::size_t row, std::string_view column, double value,
+                             Cell::Kind kind) {
+  char digits[40];
+  f_.values[list_name(list, row, column)].assign(digits, shortest_into(digits, value, kind));
+}
+
+void FlatWriter::list_cell(std::string_view list, std::size_t row, std::string_view column, const Cell& value) {
+  assign_full_text(f_.values[list_name(list, row, column)], value);
+}
+
+void FlatWriter::warning(std::string_view text) {
+  if (!warnings_.empty()) warnings_ += "; ";
+  warnings_ += text;
+}
+
+void FlatWriter::finish() {
+  const std::size_t at = next();
+  static constexpr std::string_view kWarnings = "warning_list";
+  name(at, {kWarnings.data(), kWarnings.size()}, {kWarnings});
+  f_.values[at].swap(warnings_);
+  warnings_.clear();
+  if (f_.columns.size() > n_) reshaped();
+  while (f_.columns.size() > n_) {
+    f_.spare_columns.push_back(std::move(f_.columns.back()));
+    f_.spare_values.push_back(std::move(f_.values.back()));
+    f_.columns.pop_back();
+    f_.values.pop_back();
+  }
+  f_.sources.resize(n_);
+}
+
+void flatten(const Report& r, FlatRow& f) {
+  FlatWriter w(f);
   for (const auto& p : r.parts) {
     if (const Item* i = std::get_if<Item>(&p)) {
-      if (i->value.kind == Cell::Kind::Complex) {
-        std::size_t k = next();
-        f.columns[k].assign(i->key).append(".re");
-        char buf[40];
-        f.values[k].assign(buf, shortest_into(buf, i->value.value, Cell::Kind::Double));
-        k = next();
-        f.columns[k].assign(i->key).append(".im");
-        f.values[k].assign(buf, shortest_into(buf, i->value.im, Cell::Kind::Double));
-        continue;
-      }
-      const std::size_t k = next();
-      f.columns[k].assign(i->key);
-      assign_full_text(f.values[k], i->value);
+      w.item(i->key, i->value);
       continue;
     }
     const List& l = std::get<List>(p);
     if (l.bulky) continue;
-    // LIST.ROW.COLUMN, each name made in one go.
-    for (std::size_t k = 0; k < l.rows.size(); ++k) {
-      char number[24];
-      const auto end = std::to_chars(number, number + sizeof number, k + 1).ptr;
-      const std::string_view row(number, static_cast<std::size_t>(end - number));
-      for (std::size_t c = 0; c < l.rows[k].size() && c < l.columns.size() && c < l.csv_columns; ++c) {
-        const std::size_t at = next();
-        f.columns[at].assign(l.key).append(1, '.').append(row).append(1, '.').append(l.columns[c]);
-        assign_full_text(f.values[at], l.rows[k][c]);
-      }
-    }
+    for (std::size_t k = 0; k < l.rows.size(); ++k)
+      for (std::size_t c = 0; c < l.rows[k].size() && c < l.columns.size() && c < l.csv_columns; ++c)
+        w.list_cell(l.key, k + 1, l.columns[c], l.rows[k][c]);
   }
-  const std::size_t at = next();
-  f.columns[at].assign("warning_list");
-  std::string& warnings = f.values[at];
-  warnings.clear();
-  for (const Warning& w : r.warnings) {
-    if (!warnings.empty()) warnings += "; ";
-    warnings += w.text;
-  }
-  while (f.columns.size() > n) {
-    f.spare_columns.push_back(std::move(f.columns.back()));
-    f.spare_values.push_back(std::move(f.values.back()));
-    f.columns.pop_back();
-    f.values.pop_back();
-  }
+  for (const Warning& x : r.warnings) w.warning(x.text);
+  w.finish();
 }
 
 FlatRow flatten(const Report& r) {

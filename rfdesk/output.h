@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -61,6 +62,8 @@ std::string full_text(const Cell& c);
 // A unit as rfdesk spells it: nH, pF, uH, mH, uF, ohm, MHz, dB, deg, W, V, A
 // (the screens' "NH", "OHMS", "MHZ" ...); others as they are.
 std::string unit_name(std::string_view unit);
+// The same without a copy: rfdesk's spelling, or the unit without its blanks.
+std::string_view unit_spelling(std::string_view unit);
 // ".993" -> "0.993", "-.5" -> "-0.5"; other text as it is.
 std::string with_leading_zero(std::string digits);
 
@@ -129,11 +132,58 @@ struct FlatRow {
   std::vector<std::string> values;
   // Strings a shorter row left over, kept with their room for a longer one.
   std::vector<std::string> spare_columns, spare_values;
+  // Changes whenever the columns do: a reader that saw this shape before
+  // knows the columns without comparing them.
+  std::uint64_t shape = 0;
+  // Per column, the texts its name was made of where they last as long as
+  // the program (a subcommand's own keys): made of the same ones again, the
+  // name is known to be the same without comparing it.
+  struct NameSource {
+    const char* key = nullptr;
+    std::size_t key_size = 0, row = 0;
+    const char* column = nullptr;
+    std::size_t column_size = 0;
+    bool operator==(const NameSource&) const = default;
+  };
+  std::vector<NameSource> sources;
 };
 FlatRow flatten(const Report& r);
 // The same into `into`, whose strings are reused: a loop over many reports
 // (a batch) then allocates next to nothing.
 void flatten(const Report& r, FlatRow& into);
+
+// A flat row made piece by piece, in the order of a report's parts, for a
+// caller that has the figures without building the report (a batch row):
+// the same columns and texts as flatten gives.
+class FlatWriter {
+ public:
+  // Lasting: every key, list and column name given lives as long as the
+  // program (string literals, static tables).
+  enum class Names : std::uint8_t { Passing, Lasting };
+  explicit FlatWriter(FlatRow& into, Names names = Names::Passing) : f_(into), lasting_(names == Names::Lasting) {}
+  void item(std::string_view key, const Cell& value);
+  void text(std::string_view key, std::string_view value);
+  void figure(std::string_view key, double value, Cell::Kind kind);
+  // Cell COLUMN of row ROW (from 1) of list LIST.
+  void list_text(std::string_view list, std::size_t row, std::string_view column, std::string_view value);
+  void list_figure(std::string_view list, std::size_t row, std::string_view column, double value, Cell::Kind kind);
+  void list_cell(std::string_view list, std::size_t row, std::string_view column, const Cell& value);
+  // Then warning_list: the texts joined by "; ".
+  void warning(std::string_view text);
+  // Ends the row: warning_list, and the strings a longer row left.
+  void finish();
+
+ private:
+  std::size_t next();
+  void reshaped();
+  void name(std::size_t at, FlatRow::NameSource source, std::initializer_list<std::string_view> pieces);
+  std::size_t list_name(std::string_view list, std::size_t row, std::string_view column);
+  FlatRow& f_;
+  std::size_t n_ = 0;
+  bool reshaped_ = false;
+  bool lasting_;
+  std::string warnings_;
+};
 
 // A CSV field, quoted when it needs to be; its text made safe.
 std::string csv_field(const std::string& s);

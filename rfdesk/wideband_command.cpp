@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "commands.h"
 #include "ladder.h"
@@ -95,8 +96,14 @@ void wideband_options(CLI::App& app, WidebandOptions& o) {
   app.footer("Without --sweep, --spice, --s2p and --plot span F1/2 to 2 F2 in 301 points.");
 }
 
-Report run_wideband(const WidebandOptions& o) {
-  wideband::Entries e;
+namespace {
+
+// The design the options ask for; a refusal raises DesignError or
+// UsageError. Where `refused` is given, a design that does not converge is
+// told there instead of raised: a batch meets many, and a throw costs more
+// than the design.
+wideband::WholeDesign design_for(const WidebandOptions& o, wideband::Entries& e,
+                                 std::optional<DesignError>* refused = nullptr) {
   for (auto [v, name] : {std::pair{o.f1, "--f1"}, {o.f2, "--f2"}, {o.rh, "--rh"}, {o.rl, "--rl"}, {o.order, "--order"}})
     if (v == 0) throw UsageError(std::string(name) + " must not be 0");
   if (!o.load.empty()) {
@@ -120,45 +127,121 @@ Report run_wideband(const WidebandOptions& o) {
   } catch (const rf::RunError& err) {
     throw DesignError(err.number(), run_error_text(err.number()));
   }
-  if (!w.converged) throw DesignError(0, std::string(kPrecisionMessage) + "; " + kPrecisionAdvice);
+  if (!w.converged) {
+    DesignError why(0, std::string(kPrecisionMessage) + "; " + kPrecisionAdvice);
+    if (!refused) throw why;
+    refused->emplace(std::move(why));
+  }
+  return w;
+}
 
+constexpr const char* kFigureKeys[] = {"fo",          "q0",          "source_q", "load_q",  "transformation",
+                                       "max_loss_db", "min_loss_db", "max_vswr", "min_vswr"};
+constexpr std::string_view kComponents = "components";
+const std::vector<std::string> kComponentColumns = {"label", "value", "unit", "kind", "place"};
+// A part's kind and place are JSON's only: its label tells them.
+constexpr std::size_t kComponentCsvColumns = 3;
+
+// A component row's label without blanks and "=", and what its label says.
+struct Part {
+  std::string_view label;
+  const char* kind;
+  const char* place;
+};
+Part part_of(const wideband::ComponentRow& row) {
+  const std::string_view label = without_equals(row.label);
+  const bool port = label == "RH" || label == "RL";
+  const char* kind = port ? "termination" : label[0] == 'L' ? "inductor" : "capacitor";
+  const char* place = port ? (label == "RH" ? "source" : "load") : label.size() > 1 && label[1] == 'P' ? "shunt" : "series";
+  return {label, kind, place};
+}
+
+// The figure before the program rounds or cuts it.
+double whole_of(const wideband::FigureLine& line) {
+  return line.whole_is_single ? static_cast<double>(static_cast<float>(line.whole)) : line.whole;
+}
+Cell::Kind kind_of(const wideband::FigureLine& line) {
+  return line.whole_is_single ? Cell::Kind::Single : Cell::Kind::Double;
+}
+
+std::string order_warning(double typed, int order) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", typed);
+  return std::string("--order ") + text + " was rounded to " + std::to_string(order) + ", as the program rounds it";
+}
+
+// The design's figures in the order a report holds them, told to a sink:
+// the report (ToReport) or a batch's CSV row (ToFlatRow), which needs
+// neither the screen's digits nor the report itself.
+template <class Sink>
+void tell(const wideband::WholeDesign& w, const WidebandOptions& o, Sink& to) {
+  to.text("load", "LOAD", w.figures.reactive ? "reactive" : "resistive");
+  int k = 0;
+  for (const wideband::FigureLine& line : wideband::figure_lines(w.figures)) to.figure(kFigureKeys[k++], line);
+  to.order(w.order);
+  if (w.order != o.order) to.warn("order", order_warning(o.order, w.order));
+  to.components(w.table);
+}
+
+struct ToReport {
+  Report& r;
+  void text(const char* key, const char* label, const char* value) { r.add(key, label, rfdesk::text(value)); }
+  void figure(const char* key, const wideband::FigureLine& line) {
+    const std::string shown = rf::plain_field(line.value);
+    r.add(key, std::string(without_equals(line.label)),
+          kind_of(line) == Cell::Kind::Single ? single_figure(static_cast<float>(line.whole), shown)
+                                               : rfdesk::figure(line.whole, shown),
+          unit_name(line.unit));
+  }
+  void order(int order) { r.add_data("order", rfdesk::figure(order, std::to_string(order))); }
+  void warn(const char* about, std::string text) { r.warn(about, std::move(text)); }
+  void components(const std::vector<wideband::ComponentRow>& table) {
+    List components{std::string(kComponents), "COMPONENT VALUES", kComponentColumns, {}, false};
+    components.csv_columns = kComponentCsvColumns;
+    components.rows.reserve(table.size());
+    for (const wideband::ComponentRow& row : table) {
+      const Part part = part_of(row);
+      // Filled in place, not copied from an initializer list.
+      std::vector<Cell>& cells = components.rows.emplace_back();
+      cells.reserve(5);
+      cells.push_back(rfdesk::text(std::string(part.label)));
+      cells.push_back(single_figure(row.whole, rf::plain_field(row.value)));
+      cells.push_back(rfdesk::text(unit_name(row.unit)));
+      cells.push_back(rfdesk::text(part.kind));
+      cells.push_back(rfdesk::text(part.place));
+    }
+    r.add(std::move(components));
+  }
+};
+
+struct ToFlatRow {
+  FlatWriter w;
+  void text(const char* key, const char*, const char* value) { w.text(key, value); }
+  void figure(const char* key, const wideband::FigureLine& line) { w.figure(key, whole_of(line), kind_of(line)); }
+  void order(int order) { w.figure("order", order, Cell::Kind::Double); }
+  void warn(const char*, const std::string& text) { w.warning(text); }
+  void components(const std::vector<wideband::ComponentRow>& table) {
+    std::size_t k = 0;
+    for (const wideband::ComponentRow& row : table) {
+      const Part part = part_of(row);
+      ++k;
+      w.list_text(kComponents, k, kComponentColumns[0], part.label);
+      w.list_figure(kComponents, k, kComponentColumns[1], row.whole, Cell::Kind::Single);
+      w.list_text(kComponents, k, kComponentColumns[2], unit_spelling(row.unit));
+    }
+  }
+};
+static_assert(kComponentCsvColumns == 3, "ToFlatRow writes the label, value and unit columns");
+
+}  // namespace
+
+Report run_wideband(const WidebandOptions& o) {
+  wideband::Entries e;
+  const wideband::WholeDesign w = design_for(o, e);
   Report r;
   r.parts.reserve(16);
-  r.add("load", "LOAD", text(w.figures.reactive ? "reactive" : "resistive"));
-  static const char* const keys[] = {"fo",          "q0",          "source_q", "load_q",  "transformation",
-                                     "max_loss_db", "min_loss_db", "max_vswr", "min_vswr"};
-  int k = 0;
-  for (const wideband::FigureLine& line : wideband::figure_lines(w.figures))
-    // The figure before the program rounds or cuts it; the screen's digits shown.
-    r.add(keys[k++], std::string(without_equals(line.label)),
-          line.whole_is_single ? single_figure(static_cast<float>(line.whole), rf::plain_field(line.value))
-                               : figure(line.whole, rf::plain_field(line.value)),
-          unit_name(line.unit));
-  r.add_data("order", figure(w.order, std::to_string(w.order)));
-  if (w.order != o.order) {
-    char typed[32];
-    std::snprintf(typed, sizeof typed, "%g", o.order);
-    r.warn("order", std::string("--order ") + typed + " was rounded to " + std::to_string(w.order) +
-                        ", as the program rounds it");
-  }
-  List components{"components", "COMPONENT VALUES", {"label", "value", "unit", "kind", "place"}, {}, false};
-  components.csv_columns = 3;
-  components.rows.reserve(w.table.size());
-  for (const wideband::ComponentRow& row : w.table) {
-    std::string label(without_equals(row.label));
-    const bool port = label == "RH" || label == "RL";
-    const char* kind = port ? "termination" : label[0] == 'L' ? "inductor" : "capacitor";
-    const char* place = port ? (label == "RH" ? "source" : "load") : label.size() > 1 && label[1] == 'P' ? "shunt" : "series";
-    // Moved in, not copied from an initializer list: batch builds this per row.
-    std::vector<Cell>& cells = components.rows.emplace_back();
-    cells.reserve(5);
-    cells.push_back(text(std::move(label)));
-    cells.push_back(single_figure(row.whole, rf::plain_field(row.value)));
-    cells.push_back(text(unit_name(row.unit)));
-    cells.push_back(text(kind));
-    cells.push_back(text(place));
-  }
-  r.add(std::move(components));
+  ToReport to{r};
+  tell(w, o, to);
 
   // Without a network option the checks add nothing and refuse nothing: a
   // batch row need not build the ladder for them.
@@ -171,6 +254,17 @@ Report run_wideband(const WidebandOptions& o) {
   d.default_sweep = {d.net.band_low_MHz / 2, d.net.band_high_MHz * 2, 301};
   network_checks(r, {d}, o.net);
   return r;
+}
+
+bool flat_wideband(const WidebandOptions& o, FlatRow& into, std::optional<DesignError>& refused) {
+  if (!asks_nothing(o.net)) return false;
+  wideband::Entries e;
+  const wideband::WholeDesign w = design_for(o, e, &refused);
+  if (refused) return true;
+  ToFlatRow to{FlatWriter(into, FlatWriter::Names::Lasting)};
+  tell(w, o, to);
+  to.w.finish();
+  return true;
 }
 
 }  // namespace rfdesk

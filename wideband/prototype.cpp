@@ -54,16 +54,10 @@ const Terms& cached_terms(int n) {
   return table[static_cast<std::size_t>(n)];
 }
 
-}  // namespace
-
-void chebyshev_prototype(Single qS, const Design& design, Network& net) {
+// The prototype from its terms.
+void prototype_from(const Terms& terms, Single qS, const Design& design, Network& net) {
   const int n = design.n;
   Reals& g = net.g;
-
-  Terms uncached;
-  const bool in_table = n >= 1 && n <= kMostResonators;
-  if (!in_table) uncached = terms_for(n);
-  const Terms& terms = in_table ? cached_terms(n) : uncached;
   const Single s = terms.s;
   net.x = (1 / Num(qS) + 1 / Num(net.qL)) * s;
   net.y = (1 / Num(qS) - 1 / Num(net.qL)) * s;
@@ -76,12 +70,12 @@ void chebyshev_prototype(Single qS, const Design& design, Network& net) {
   for (int k = 2; k <= n; ++k) {
     const auto i = static_cast<std::size_t>(k);
     const Single b = rf::sq(net.x) + rf::sq(net.y) + terms.sin_sq[i] - terms.cos_j[i] * net.x * net.y * 2;
-    g[k] = terms.a[i] / b;
+    g[k] = rf::quotient(terms.a[i], b);
   }
   g[0] = 1;
   g[1] = net.qL;
-  for (int k = 2; k <= n; ++k) g[k] = g[k] / g[k - 1];
-  g[n + 1] = qS / g[n];
+  for (int k = 2; k <= n; ++k) g[k] = rf::quotient(g[k], g[k - 1]);
+  g[n + 1] = rf::quotient(qS, g[n]);
 
   for (int k = 0; k <= n + 1; ++k) {
     if (Num(g[k]) < Num(0.001f)) net.precision_flag = true;
@@ -90,4 +84,17 @@ void chebyshev_prototype(Single qS, const Design& design, Network& net) {
   if (design.load_type == 'S' && design.letter == 'L') turn_end_for_end(n, g);
 }
 
+}  // namespace
+
+// The search comes here twice an iteration: the terms of the table are used
+// where they are, and only an n beyond it works them out (on its own path, so
+// that the common one does not set up room for them).
+void chebyshev_prototype(Single qS, const Design& design, Network& net) {
+  const int n = design.n;
+  if (n >= 1 && n <= kMostResonators) return prototype_from(cached_terms(n), qS, design, net);
+  const Terms terms = terms_for(n);
+  prototype_from(terms, qS, design, net);
+}
+
 }  // namespace wideband
+

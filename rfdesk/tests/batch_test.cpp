@@ -12,8 +12,10 @@
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "rfdesk/batch.h"
+#include "rfdesk/commands.h"
 #include "run_rfdesk.h"
 
 namespace rfdesk {
@@ -378,6 +380,86 @@ class Stream {
   int to_ = -1, from_ = -1;
   std::string got_;
 };
+
+// A batch row made without the report: the report's own flat row, for rows
+// of every shape written one after another into the same place, as a batch
+// does; its shape changes exactly when its columns do.
+TEST(BatchRows, AFlatRowIsTheReportFlattened) {
+  struct Case {
+    double f1, f2, rh, rl, order;
+    const char* load;
+    const char* terminating;
+    const char* form;
+  };
+  const std::vector<Case> cases = {
+      {10, 20, 50, 12.5, 4, "", "", ""},
+      {10, 20, 50, 12.5, 16, "", "", ""},
+      {10, 20, 50, 12.5, 16, "", "", ""},             // the same shape again
+      {10, 20, 50, 12.5, 5, "", "", ""},              // rounded: a warning
+      {5, 30, 75, 12.5, 8, "series-l:120", "", ""},
+      {10, 20, 50, 50, 4, "", "", ""},                // refused: no ratio
+      {7, 14, 60, 12.5, 12, "shunt-c:100", "", ""},
+      {10, 20, 50, 12.5, 4, "", "parallel", "lp-first"},
+      {3, 9, 300, 5, 7, "series-c:1500", "", ""},
+      {10, 20, 50, 12.5, 4, "", "", ""},
+  };
+  FlatRow flat;
+  std::vector<std::string> before;
+  std::uint64_t shape_before = flat.shape;
+  for (const Case& c : cases) {
+    WidebandOptions o;
+    o.f1 = c.f1, o.f2 = c.f2, o.rh = c.rh, o.rl = c.rl, o.order = c.order;
+    o.load = c.load, o.terminating = c.terminating, o.form = c.form;
+    const std::string what = std::to_string(c.f1) + " " + std::to_string(c.order) + " " + c.load;
+    std::optional<DesignError> refused;
+    Report report;
+    std::optional<DesignError> thrown;
+    try {
+      report = run_wideband(o);
+    } catch (const DesignError& e) {
+      thrown.emplace(e);
+    }
+    ASSERT_TRUE(flat_wideband(o, flat, refused)) << what;
+    ASSERT_EQ(refused.has_value(), thrown.has_value()) << what;
+    if (refused) {
+      EXPECT_STREQ(refused->what(), thrown->what());
+      EXPECT_EQ(refused->number(), thrown->number());
+      continue;
+    }
+    const FlatRow expected = flatten(report);
+    EXPECT_EQ(flat.columns, expected.columns) << what;
+    EXPECT_EQ(flat.values, expected.values) << what;
+    EXPECT_EQ(flat.shape != shape_before, flat.columns != before) << what;
+    before = flat.columns;
+    shape_before = flat.shape;
+  }
+  // Reports of other subcommands flattened into the same place between them
+  // (names of the same length at the same columns) come out as they would
+  // into a new row.
+  for (const double db : {10.0, 6.0, 20.0}) {
+    AttenOptions a;
+    a.db = db, a.zi = 75, a.zo = 50, a.power = 1;
+    const Report r = run_atten(a);
+    flatten(r, flat);
+    const FlatRow fresh = flatten(r);
+    EXPECT_EQ(flat.columns, fresh.columns) << db;
+    EXPECT_EQ(flat.values, fresh.values) << db;
+    WidebandOptions w;
+    w.f1 = 10, w.f2 = 20, w.rh = 50, w.rl = 12.5, w.order = db;
+    const Report wr = run_wideband(w);
+    flatten(wr, flat);
+    EXPECT_EQ(flat.columns, flatten(wr).columns) << db;
+    std::optional<DesignError> refused;
+    ASSERT_TRUE(flat_wideband(w, flat, refused));
+    EXPECT_EQ(flat.columns, flatten(wr).columns) << db;
+  }
+  // A check asks for the report: the flat row is not made.
+  WidebandOptions o;
+  o.f1 = 10, o.f2 = 20, o.rh = 50, o.rl = 12.5, o.order = 4;
+  o.net.e_series = "E12";
+  std::optional<DesignError> refused;
+  EXPECT_FALSE(flat_wideband(o, flat, refused));
+}
 
 TEST(BatchStream, RowsComeOutWhileTheInputIsOpen) {
   {

@@ -153,6 +153,19 @@ class Single {
 
 inline Num::Num(Single s) : v_(s.value()) {}
 
+// Single(Num(a) / Num(b)), sooner: a quotient of two floats worked out in
+// double and rounded once to float is the float quotient itself (a double
+// holds more than twice a float's digits), so the float division gives the
+// same value and the same errors without the conversions.
+inline Single quotient(Single a, Single b) {
+  if (b.value() == 0.0f) [[unlikely]]
+    raise_error(err::division_by_zero);
+  const float q = a.value() / b.value();
+  if (!std::isfinite(q)) [[unlikely]]
+    raise_nonfinite(HUGE_VAL);
+  return Single(static_cast<double>(q));
+}
+
 // Comparisons of stored values go through Num, so Single, Num and literals mix.
 
 // Functions of the console, each raising its error outside its domain.
