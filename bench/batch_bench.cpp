@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,17 +33,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Bands, ports, orders and loads varied row by row, as a design sweep would;
-// the pattern repeats every 4620 rows.
+// the pattern repeats every 4620 rows. The plain mix keeps the bands and
+// ports but has resistive loads and orders 4 and 8 only: designs of half the
+// work, which show what the batch itself costs beside them.
 struct Row {
   double f1, f2, rh, rl;
   int order;
   const char* load;
 };
+bool g_plain = false;
 Row row(long i) {
   static const char* const loads[] = {"", "series-l:120", "shunt-c:100", "", "shunt-l:400", "series-c:1500"};
   const double f1 = 5 + static_cast<double>(i % 7);
   return {f1, f1 * (1.8 + 0.1 * static_cast<double>(i % 5)), 50 + 10 * static_cast<double>(i % 11), 12.5,
-          4 * (1 + static_cast<int>(i % 4)), loads[i % 6]};
+          g_plain ? 4 * (1 + static_cast<int>(i % 2)) : 4 * (1 + static_cast<int>(i % 4)), g_plain ? "" : loads[i % 6]};
 }
 constexpr long kPeriod = 4620;
 
@@ -57,6 +61,31 @@ const char* const kHeader = "command,f1,f2,rh,rl,order,load\n";
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 // The designs alone: options set directly, run_wideband row after row.
+// The row a batch writes made in process, without the report: flat_wideband.
+double flat_rate(long rows) {
+  rfdesk::FlatRow flat;
+  std::vector<rfdesk::WidebandOptions> opts(kPeriod);
+  for (long i = 0; i < kPeriod; ++i) {
+    const Row r = row(i);
+    auto& o = opts[static_cast<std::size_t>(i)];
+    o.f1 = r.f1, o.f2 = r.f2, o.rh = r.rh, o.rl = r.rl, o.order = r.order, o.load = r.load;
+  }
+  std::size_t sink = 0;
+  const auto t = Clock::now();
+  for (long i = 0; i < rows; ++i) {
+    std::optional<rfdesk::DesignError> refused;
+    try {
+      rfdesk::flat_wideband(opts[static_cast<std::size_t>(i % kPeriod)], flat, refused);
+      sink += refused ? 1 : flat.values.size();
+    } catch (const rfdesk::DesignError&) {
+      ++sink;
+    }
+  }
+  const double s = seconds_since(t);
+  if (sink == 0) std::puts("");
+  return static_cast<double>(rows) / s;
+}
+
 double core_rate(long rows, bool with_flatten) {
   rfdesk::FlatRow flat;
   std::vector<rfdesk::WidebandOptions> opts(kPeriod);
@@ -209,6 +238,8 @@ int main(int argc, char** argv) {
   std::printf("in process, design_whole only (the design):     %9.0f rows/s\n", physics);
   std::printf("in process, run_wideband (design and report):  %9.0f rows/s\n", core);
   std::printf("in process, run_wideband and flatten:          %9.0f rows/s\n", core_flat);
+  const double flat = flat_rate(rows);
+  std::printf("in process, flat_wideband (a batch row's figures): %6.0f rows/s\n", flat);
 
   std::vector<std::string> bin_true{"/bin/true"};
   Process t = best_of(50, bin_true, "");
@@ -233,6 +264,27 @@ int main(int argc, char** argv) {
   std::printf("%-6s %10.3f %12.0f %7ld KB %9.2f %9.2f\n", "json/1", json.seconds,
               static_cast<double>(rows) / json.seconds, json.max_rss_kb, static_cast<double>(rows) / json.seconds / core,
               static_cast<double>(rows) / json.seconds / physics);
+
+  // The plain mix: the design's rate, and the batch's at 1 and 8 jobs.
+  g_plain = true;
+  {
+    std::ofstream f(file);
+    f << kHeader;
+    for (long i = 0; i < rows; ++i) f << row_text(i);
+  }
+  const double plain_physics = design_rate(rows);
+  std::printf("\nplain mix (resistive loads, orders 4 and 8): design_whole in process %.0f rows/s, "
+              "flat_wideband in process %.0f rows/s\n",
+              plain_physics, flat_rate(rows));
+  double plain_one = 0;
+  for (const int jobs : {1, 8}) {
+    const Process p = best_of(3, {binary, "batch", "--jobs", std::to_string(jobs), file}, "");
+    const double rate = static_cast<double>(rows) / p.seconds;
+    if (jobs == 1) plain_one = rate;
+    std::printf("%-6d %10.3f %12.0f %7ld KB %9s %9.2f %13.2f %11.0fx\n", jobs, p.seconds, rate, p.max_rss_kb, "",
+                rate / plain_physics, rate / (jobs * plain_one), p.seconds / t.seconds);
+  }
+  g_plain = false;
   std::filesystem::remove(file);
 
   if (!skip_big) {

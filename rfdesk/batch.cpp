@@ -417,11 +417,17 @@ class Designer {
 
 // --- writing -------------------------------------------------------------------
 
+// Bytes a CSV field takes as they are: printable ASCII but the comma, the
+// quote and the backslash.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> t{};
+  for (int u = 0x20; u <= 0x7e; ++u) t[static_cast<std::size_t>(u)] = u != ',' && u != '"' && u != '\\';
+  return t;
+}();
+
 bool plain(std::string_view s) {
-  for (const char ch : s) {
-    const auto u = static_cast<unsigned char>(ch);
-    if (u < 0x20 || u > 0x7e || ch == ',' || ch == '"' || ch == '\\') return false;
-  }
+  for (const char ch : s)
+    if (!kPlainBytes[static_cast<unsigned char>(ch)]) return false;
   return true;
 }
 
