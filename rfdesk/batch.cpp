@@ -148,10 +148,14 @@ struct Runner {
 
   struct Column {
     CLI::Option* option = nullptr;
+    double* number = nullptr;  // a plain number, set without the parser
     bool words = false;  // a positional's values, separated by blanks
     bool fast = false;   // set through the option's own conversion
     bool plot = false;
   };
+  // Options that hold a plain number with no check of CLI11's, and where
+  // this runner keeps them.
+  std::vector<std::pair<const CLI::Option*, double*>> numbers;
   std::vector<Column> columns;
   std::vector<CLI::Option*> required;
 
@@ -175,11 +179,28 @@ struct Runner {
       c.fast = c.option->get_type_size_min() > 0 && c.option->get_envname().empty() &&
                !c.option->get_force_callback();
       c.plot = c.option->check_name("--plot");
+      for (const auto& [option, target] : numbers)
+        if (option == c.option && c.fast && !c.words) c.number = target;
     }
     for (const CLI::Option* o : app.get_options())
       if (o->get_required()) required.push_back(const_cast<CLI::Option*>(o));
   }
 };
+
+// A subcommand's options that are plain numbers: registered with no check,
+// transform or callback of CLI11's, which reads them with strtold.
+template <typename Options>
+std::vector<std::pair<const char*, double Options::*>> plain_numbers() {
+  return {};
+}
+template <>
+std::vector<std::pair<const char*, double WidebandOptions::*>> plain_numbers<WidebandOptions>() {
+  return {{"--f1", &WidebandOptions::f1},
+          {"--f2", &WidebandOptions::f2},
+          {"--rh", &WidebandOptions::rh},
+          {"--rl", &WidebandOptions::rl},
+          {"--order", &WidebandOptions::order}};
+}
 
 template <typename Options, void (*Register)(CLI::App&, Options&), Report (*Run)(const Options&),
           bool (*Flat)(const Options&, FlatRow&, std::optional<DesignError>&) = nullptr>
@@ -189,6 +210,8 @@ struct RunnerFor : Runner {
   RunnerFor() {
     Register(app, o);
     pristine = o;  // with whatever registering set
+    for (const auto& [name, member] : plain_numbers<Options>())
+      if (const CLI::Option* opt = app.get_option_no_throw(name)) numbers.emplace_back(opt, &(o.*member));
   }
   void reset() override { o = pristine; }
   Report run() override { return Run(o); }
@@ -294,6 +317,8 @@ class Designer {
     if (beyond) return fail(out, 2, 0, "bad usage: a value beyond the header's last column");
     bool slow = false, plots = false;
     given_.clear();
+    to_convert_.clear();
+    numbers_.clear();
     for (std::size_t i = 0; i < header_.names.size(); ++i) {
       if (static_cast<int>(i) == header_.command_column) continue;
       const std::string_view v = trimmed(fields[i]);
@@ -315,6 +340,23 @@ class Designer {
       if (slow) continue;
       for (CLI::Option* g : given_) slow |= g == c.option;
       given_.push_back(c.option);
+      if (c.number) {
+        // Read as CLI11 reads a number; what it would refuse, or the checks
+        // after it would, takes the full parse for its words.
+        char text[64];
+        if (v.size() >= sizeof text || looks_like_option(v)) {
+          slow = true;
+          continue;
+        }
+        std::memcpy(text, v.data(), v.size());
+        text[v.size()] = '\0';
+        char* end = nullptr;
+        const auto value = static_cast<double>(std::strtold(text, &end));
+        slow |= end != text + v.size() || !std::isfinite(value);
+        numbers_.emplace_back(c.number, value);
+        continue;
+      }
+      to_convert_.push_back(c.option);
       c.option->clear();
       auto add = [&](std::string_view w) {
         slow |= looks_like_option(w) || non_finite(w);
@@ -329,6 +371,7 @@ class Designer {
       slow |= n < c.option->get_items_expected_min() || n > c.option->get_items_expected_max();
     }
     r.reset();
+    for (const auto& [target, value] : numbers_) *target = value;
     auto is_given = [&](const CLI::Option* o) { return std::find(given_.begin(), given_.end(), o) != given_.end(); };
     if (!slow)
       for (const CLI::Option* o : r.required) slow |= !is_given(o);
@@ -339,7 +382,7 @@ class Designer {
       }
     if (!slow) {
       try {
-        for (CLI::Option* o : given_) o->run_callback();
+        for (CLI::Option* o : to_convert_) o->run_callback();
       } catch (const CLI::Error&) {
         slow = true;  // the parse below gives its words
       }
@@ -411,6 +454,8 @@ class Designer {
   bool csv_;
   std::array<std::unique_ptr<Runner>, kCommandCount> runners_;
   std::vector<CLI::Option*> given_;
+  std::vector<CLI::Option*> to_convert_;  // given and set through CLI11
+  std::vector<std::pair<double*, double>> numbers_;
   std::vector<std::string> args_;
   std::optional<DesignError> refused_;
 };

@@ -289,6 +289,18 @@ std::string csv_field(const std::string& text) {
   return q + '"';
 }
 
+namespace {
+
+// A value into a string whose room is reused: cleared and appended, which
+// is shorter work than assign's, made for overlapping texts.
+void put(std::string& to, std::string_view text) {
+  to.clear();
+  to.append(text.data(), text.size());
+}
+void put(std::string& to, const char* begin, const char* end) { put(to, std::string_view(begin, static_cast<std::size_t>(end - begin))); }
+
+}  // namespace
+
 void FlatWriter::reshaped() {
   if (!std::exchange(reshaped_, true)) ++f_.shape;
 }
@@ -296,9 +308,11 @@ void FlatWriter::reshaped() {
 std::size_t FlatWriter::next() {
   if (n_ == f_.columns.size()) {
     reshaped();
-    f_.sources.resize(n_ + 1);
-    f_.sources[n_] = {};
+    // A spare comes back to the place it left (they are stacked from the
+    // end), and its source with it: sources are kept past the end.
     if (f_.spare_columns.empty()) {
+      if (f_.sources.size() <= n_) f_.sources.resize(n_ + 1);
+      f_.sources[n_] = {};
       f_.columns.emplace_back();
       f_.values.emplace_back();
     } else {
@@ -332,10 +346,11 @@ void FlatWriter::name(std::size_t at, FlatRow::NameSource source, std::initializ
 }
 
 std::size_t FlatWriter::list_name(std::string_view list, std::size_t row, std::string_view column) {
-  char number[24];
-  const char* end = std::to_chars(number, number + sizeof number, row).ptr;
   const std::size_t at = next();
   const FlatRow::NameSource source{lasting_ ? list.data() : nullptr, list.size(), row, column.data(), column.size()};
+  if (source.key && f_.sources[at] == source) return at;
+  char number[24];
+  const char* end = std::to_chars(number, number + sizeof number, row).ptr;
   name(at, source, {list, ".", std::string_view(number, static_cast<std::size_t>(end - number)), ".", column});
   return at;
 }
@@ -345,10 +360,10 @@ void FlatWriter::item(std::string_view key, const Cell& value) {
   if (value.kind == Cell::Kind::Complex) {
     std::size_t at = next();
     name(at, {}, {key, ".re"});
-    f_.values[at].assign(digits, shortest_into(digits, value.value, Cell::Kind::Double));
+    put(f_.values[at], digits, shortest_into(digits, value.value, Cell::Kind::Double));
     at = next();
     name(at, {}, {key, ".im"});
-    f_.values[at].assign(digits, shortest_into(digits, value.im, Cell::Kind::Double));
+    put(f_.values[at], digits, shortest_into(digits, value.im, Cell::Kind::Double));
     return;
   }
   const std::size_t at = next();
@@ -359,24 +374,24 @@ void FlatWriter::item(std::string_view key, const Cell& value) {
 void FlatWriter::text(std::string_view key, std::string_view value) {
   const std::size_t at = next();
   name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
-  f_.values[at].assign(value);
+  put(f_.values[at], value);
 }
 
 void FlatWriter::figure(std::string_view key, double value, Cell::Kind kind) {
   const std::size_t at = next();
   name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
   char digits[40];
-  f_.values[at].assign(digits, shortest_into(digits, value, kind));
+  put(f_.values[at], digits, shortest_into(digits, value, kind));
 }
 
 void FlatWriter::list_text(std::string_view list, std::size_t row, std::string_view column, std::string_view value) {
-  f_.values[list_name(list, row, column)].assign(value);
+  put(f_.values[list_name(list, row, column)], value);
 }
 
 void FlatWriter::list_figure(std::string_view list, std::size_t row, std::string_view column, double value,
                              Cell::Kind kind) {
   char digits[40];
-  f_.values[list_name(list, row, column)].assign(digits, shortest_into(digits, value, kind));
+  put(f_.values[list_name(list, row, column)], digits, shortest_into(digits, value, kind));
 }
 
 void FlatWriter::list_cell(std::string_view list, std::size_t row, std::string_view column, const Cell& value) {
@@ -401,7 +416,6 @@ void FlatWriter::finish() {
     f_.columns.pop_back();
     f_.values.pop_back();
   }
-  f_.sources.resize(n_);
 }
 
 void flatten(const Report& r, FlatRow& f) {

@@ -137,7 +137,8 @@ struct FlatRow {
   std::uint64_t shape = 0;
   // Per column, the texts its name was made of where they last as long as
   // the program (a subcommand's own keys): made of the same ones again, the
-  // name is known to be the same without comparing it.
+  // name is known to be the same without comparing it. Past the columns'
+  // end, the sources of the spares, which return to those places.
   struct NameSource {
     const char* key = nullptr;
     std::size_t key_size = 0, row = 0;

@@ -67,9 +67,11 @@ void prototype_from(const Terms& terms, Single qS, const Design& design, Network
     net.qL = qS;
   }
 
+  // x^2 + y^2 is the first sum of every b: worked out once, in the same order.
+  const Num xy_squares = rf::sq(net.x) + rf::sq(net.y);
   for (int k = 2; k <= n; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    const Single b = rf::sq(net.x) + rf::sq(net.y) + terms.sin_sq[i] - terms.cos_j[i] * net.x * net.y * 2;
+    const Single b = xy_squares + terms.sin_sq[i] - terms.cos_j[i] * net.x * net.y * 2;
     g[k] = rf::quotient(terms.a[i], b);
   }
   g[0] = 1;

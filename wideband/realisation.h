@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design.h"
@@ -15,11 +16,12 @@ namespace wideband {
 // is scaled by t(k/2)^2.
 void transformer_steps(int n, Network& net);
 
+// The texts are the program's own literals.
 struct ComponentRow {
-  std::string label;  // "RH =", "LP =", ...
-  Single value;       // rounded to three decimals
-  std::string unit;   // " OHM", "  NH", "  PF"
-  float whole = 0;    // before it is rounded
+  std::string_view label;  // "RH =", "LP =", ...
+  Single value;            // rounded to three decimals
+  std::string_view unit;   // " OHM", "  NH", "  PF"
+  float whole = 0;         // before it is rounded
 };
 
 // RH, four rows per section from the RH end, RL: 2n + 2 rows. Letter L gives
