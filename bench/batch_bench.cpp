@@ -76,7 +76,7 @@ double flat_rate(long rows) {
     std::optional<rfdesk::DesignError> refused;
     try {
       rfdesk::flat_wideband(opts[static_cast<std::size_t>(i % kPeriod)], flat, refused);
-      sink += refused ? 1 : flat.values.size();
+      sink += refused ? 1 : flat.ends.size();
     } catch (const rfdesk::DesignError&) {
       ++sink;
     }
@@ -102,7 +102,7 @@ double core_rate(long rows, bool with_flatten) {
       sink += rep.parts.size();
       if (with_flatten) {
         rfdesk::flatten(rep, flat);
-        sink += flat.values.size();
+        sink += flat.ends.size();
       }
     } catch (const rfdesk::DesignError&) {
       ++sink;

@@ -33,7 +33,7 @@ void BM_WidebandReportFlatten(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     const rfdesk::FlatRow f = rfdesk::flatten(rfdesk::run_wideband(options(i++ % 64)));
-    benchmark::DoNotOptimize(f.values.data());
+    benchmark::DoNotOptimize(f.text.data());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -44,7 +44,7 @@ void BM_Flatten(benchmark::State& state) {
   const rfdesk::Report r = rfdesk::run_wideband(options(3));
   for (auto _ : state) {
     const rfdesk::FlatRow f = rfdesk::flatten(r);
-    benchmark::DoNotOptimize(f.values.data());
+    benchmark::DoNotOptimize(f.text.data());
   }
   state.SetItemsProcessed(state.iterations());
 }

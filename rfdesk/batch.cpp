@@ -535,25 +535,22 @@ class RowWriter {
 
   void write(std::string& out, std::size_t row, const std::string* fields, const Outcome& o) {
     if (json_) return write_json(out, row, fields, o);
-    for (std::size_t i = 0; i < header_.names.size(); ++i) {
-      if (i) out += ',';
-      put_csv(out, fields[i]);
-    }
-    slots_.assign(layout_.results.size(), nullptr);
+    slots_.assign(layout_.results.size(), -1);
     other_.clear();
+    const FlatRow* flat = nullptr;
     if (o.ok) {
       if (!o.flat_only) flatten(o.report, flat_);
-      const FlatRow& flat = o.flat_only ? o.flat : flat_;
-      std::vector<int>& map = map_for(flat);
-      for (std::size_t k = 0; k < flat.columns.size(); ++k) {
+      flat = o.flat_only ? &o.flat : &flat_;
+      std::vector<int>& map = map_for(*flat);
+      for (std::size_t k = 0; k < flat->columns.size(); ++k) {
         if (map[k] >= 0) {
-          slots_[static_cast<std::size_t>(map[k])] = &flat.values[k];
+          slots_[static_cast<std::size_t>(map[k])] = static_cast<int>(k);
         } else {
           // A figure the columns have no place for: kept as NAME=VALUE.
           if (!other_.empty()) other_ += ';';
-          other_ += safe_text(flat.columns[k]);
+          other_ += safe_text(flat->columns[k]);
           other_ += '=';
-          for (const char ch : safe_text(flat.values[k])) {
+          for (const char ch : safe_text(flat->value(k))) {
             if (ch == ';') {
               other_ += "\\x3B";
             } else {
@@ -563,14 +560,40 @@ class RowWriter {
         }
       }
     }
-    for (const std::string* v : slots_) {
-      out += ',';
-      if (v) put_csv(out, *v);
+    // The line's fields; when none needs quoting or escaping (nearly every
+    // line), they are copied in one go into room made once.
+    pieces_.clear();
+    for (std::size_t i = 0; i < header_.names.size(); ++i) pieces_.emplace_back(fields[i]);
+    for (const int k : slots_) pieces_.push_back(k >= 0 ? flat->value(static_cast<std::size_t>(k)) : std::string_view());
+    pieces_.emplace_back(other_);
+    pieces_.emplace_back(o.error);
+    std::size_t size = pieces_.size();  // the commas and the line's end
+    bool all_plain = true;
+    for (const std::string_view p : pieces_) {
+      size += p.size();
+      all_plain = all_plain && plain(p);
     }
-    out += ',';
-    put_quoted(out, other_);  // made safe above
-    out += ',';
-    put_csv(out, o.error);
+    if (all_plain) {
+      const std::size_t at = out.size();
+      out.resize(at + size);
+      char* to = out.data() + at;
+      for (const std::string_view p : pieces_) {
+        std::memcpy(to, p.data(), p.size());
+        to += p.size();
+        *to++ = ',';
+      }
+      to[-1] = '\n';
+      return;
+    }
+    const std::size_t last = pieces_.size() - 1;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      if (i) out += ',';
+      if (i == last - 1) {
+        put_quoted(out, other_);  // made safe above
+      } else {
+        put_csv(out, pieces_[i]);
+      }
+    }
     out += '\n';
   }
 
@@ -633,7 +656,8 @@ class RowWriter {
   const Layout& layout_;
   std::ostringstream json_out_;
   FlatRow flat_;
-  std::vector<const std::string*> slots_;
+  std::vector<int> slots_;  // per layout column, the flat row's, or -1
+  std::vector<std::string_view> pieces_;
   std::string other_;
   std::vector<std::pair<std::vector<std::string>, std::vector<int>>> maps_;
   std::size_t last_ = 0;

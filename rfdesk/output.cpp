@@ -104,16 +104,16 @@ std::string shortest(double v, Cell::Kind kind) {
   return std::string(buf, shortest_into(buf, v, kind));
 }
 
-// full_text into a string whose room is reused.
-void assign_full_text(std::string& to, const Cell& c) {
+// full_text at the end of `to`.
+void append_full_text(std::string& to, const Cell& c) {
   char buf[96];
   switch (c.kind) {
     case Cell::Kind::Text:
-      to.assign(c.text);
+      to.append(c.text);
       return;
     case Cell::Kind::Single:
     case Cell::Kind::Double:
-      to.assign(buf, shortest_into(buf, c.value, c.kind));
+      to.append(buf, shortest_into(buf, c.value, c.kind));
       return;
     case Cell::Kind::Complex:
       break;
@@ -122,7 +122,7 @@ void assign_full_text(std::string& to, const Cell& c) {
   if (!(c.im < 0)) *e++ = '+';
   e = shortest_into(e, c.im, Cell::Kind::Double);
   *e++ = 'j';
-  to.assign(buf, e);
+  to.append(buf, e);
 }
 
 }  // namespace
@@ -289,17 +289,12 @@ std::string csv_field(const std::string& text) {
   return q + '"';
 }
 
-namespace {
-
-// A value into a string whose room is reused: cleared and appended, which
-// is shorter work than assign's, made for overlapping texts.
-void put(std::string& to, std::string_view text) {
-  to.clear();
-  to.append(text.data(), text.size());
+std::vector<std::string> FlatRow::values() const {
+  std::vector<std::string> all;
+  all.reserve(ends.size());
+  for (std::size_t k = 0; k < ends.size(); ++k) all.emplace_back(value(k));
+  return all;
 }
-void put(std::string& to, const char* begin, const char* end) { put(to, std::string_view(begin, static_cast<std::size_t>(end - begin))); }
-
-}  // namespace
 
 void FlatWriter::reshaped() {
   if (!std::exchange(reshaped_, true)) ++f_.shape;
@@ -314,12 +309,9 @@ std::size_t FlatWriter::next() {
       if (f_.sources.size() <= n_) f_.sources.resize(n_ + 1);
       f_.sources[n_] = {};
       f_.columns.emplace_back();
-      f_.values.emplace_back();
     } else {
       f_.columns.push_back(std::move(f_.spare_columns.back()));
-      f_.values.push_back(std::move(f_.spare_values.back()));
       f_.spare_columns.pop_back();
-      f_.spare_values.pop_back();
     }
   }
   return n_++;
@@ -360,42 +352,47 @@ void FlatWriter::item(std::string_view key, const Cell& value) {
   if (value.kind == Cell::Kind::Complex) {
     std::size_t at = next();
     name(at, {}, {key, ".re"});
-    put(f_.values[at], digits, shortest_into(digits, value.value, Cell::Kind::Double));
+    put(digits, shortest_into(digits, value.value, Cell::Kind::Double));
     at = next();
     name(at, {}, {key, ".im"});
-    put(f_.values[at], digits, shortest_into(digits, value.im, Cell::Kind::Double));
+    put(digits, shortest_into(digits, value.im, Cell::Kind::Double));
     return;
   }
   const std::size_t at = next();
   name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
-  assign_full_text(f_.values[at], value);
+  append_full_text(f_.text, value);
+  f_.ends.push_back(f_.text.size());
 }
 
 void FlatWriter::text(std::string_view key, std::string_view value) {
   const std::size_t at = next();
   name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
-  put(f_.values[at], value);
+  put(value);
 }
 
 void FlatWriter::figure(std::string_view key, double value, Cell::Kind kind) {
   const std::size_t at = next();
   name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
   char digits[40];
-  put(f_.values[at], digits, shortest_into(digits, value, kind));
+  put(digits, shortest_into(digits, value, kind));
 }
 
 void FlatWriter::list_text(std::string_view list, std::size_t row, std::string_view column, std::string_view value) {
-  put(f_.values[list_name(list, row, column)], value);
+  list_name(list, row, column);
+  put(value);
 }
 
 void FlatWriter::list_figure(std::string_view list, std::size_t row, std::string_view column, double value,
                              Cell::Kind kind) {
   char digits[40];
-  put(f_.values[list_name(list, row, column)], digits, shortest_into(digits, value, kind));
+  list_name(list, row, column);
+  put(digits, shortest_into(digits, value, kind));
 }
 
 void FlatWriter::list_cell(std::string_view list, std::size_t row, std::string_view column, const Cell& value) {
-  assign_full_text(f_.values[list_name(list, row, column)], value);
+  list_name(list, row, column);
+  append_full_text(f_.text, value);
+  f_.ends.push_back(f_.text.size());
 }
 
 void FlatWriter::warning(std::string_view text) {
@@ -407,14 +404,11 @@ void FlatWriter::finish() {
   const std::size_t at = next();
   static constexpr std::string_view kWarnings = "warning_list";
   name(at, {kWarnings.data(), kWarnings.size()}, {kWarnings});
-  f_.values[at].swap(warnings_);
-  warnings_.clear();
+  put(warnings_);
   if (f_.columns.size() > n_) reshaped();
   while (f_.columns.size() > n_) {
     f_.spare_columns.push_back(std::move(f_.columns.back()));
-    f_.spare_values.push_back(std::move(f_.values.back()));
     f_.columns.pop_back();
-    f_.values.pop_back();
   }
 }
 
@@ -469,7 +463,7 @@ void write_csv(std::ostream& out, const Report& r) {
                        "their own: add --sweep-csv FILE");
   const FlatRow f = flatten(r);
   csv_line(out, f.columns);
-  csv_line(out, f.values);
+  csv_line(out, f.values());
 }
 
 void write_json_error(std::ostream& out, int number, std::string_view text) {

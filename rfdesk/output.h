@@ -129,9 +129,16 @@ void write_json_error(std::ostream& out, int number, std::string_view text);
 // <list>.<row>.<column>, then warning_list, the warnings' texts joined by "; ".
 struct FlatRow {
   std::vector<std::string> columns;
-  std::vector<std::string> values;
-  // Strings a shorter row left over, kept with their room for a longer one.
-  std::vector<std::string> spare_columns, spare_values;
+  // The values, one after another in one text: value k ends at ends[k].
+  std::string text;
+  std::vector<std::size_t> ends;
+  std::string_view value(std::size_t k) const {
+    const std::size_t from = k ? ends[k - 1] : 0;
+    return std::string_view(text).substr(from, ends[k] - from);
+  }
+  std::vector<std::string> values() const;
+  // Names a shorter row left over, kept with their room for a longer one.
+  std::vector<std::string> spare_columns;
   // Changes whenever the columns do: a reader that saw this shape before
   // knows the columns without comparing them.
   std::uint64_t shape = 0;
@@ -161,7 +168,10 @@ class FlatWriter {
   // Lasting: every key, list and column name given lives as long as the
   // program (string literals, static tables).
   enum class Names : std::uint8_t { Passing, Lasting };
-  explicit FlatWriter(FlatRow& into, Names names = Names::Passing) : f_(into), lasting_(names == Names::Lasting) {}
+  explicit FlatWriter(FlatRow& into, Names names = Names::Passing) : f_(into), lasting_(names == Names::Lasting) {
+    f_.text.clear();
+    f_.ends.clear();
+  }
   void item(std::string_view key, const Cell& value);
   void text(std::string_view key, std::string_view value);
   void figure(std::string_view key, double value, Cell::Kind kind);
@@ -177,6 +187,12 @@ class FlatWriter {
  private:
   std::size_t next();
   void reshaped();
+  // The value of the column just named.
+  void put(std::string_view value) {
+    f_.text.append(value);
+    f_.ends.push_back(f_.text.size());
+  }
+  void put(const char* begin, const char* end) { put(std::string_view(begin, static_cast<std::size_t>(end - begin))); }
   void name(std::size_t at, FlatRow::NameSource source, std::initializer_list<std::string_view> pieces);
   std::size_t list_name(std::string_view list, std::size_t row, std::string_view column);
   FlatRow& f_;

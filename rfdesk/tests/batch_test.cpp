@@ -428,7 +428,7 @@ TEST(BatchRows, AFlatRowIsTheReportFlattened) {
     }
     const FlatRow expected = flatten(report);
     EXPECT_EQ(flat.columns, expected.columns) << what;
-    EXPECT_EQ(flat.values, expected.values) << what;
+    EXPECT_EQ(flat.values(), expected.values()) << what;
     EXPECT_EQ(flat.shape != shape_before, flat.columns != before) << what;
     before = flat.columns;
     shape_before = flat.shape;
@@ -443,7 +443,7 @@ TEST(BatchRows, AFlatRowIsTheReportFlattened) {
     flatten(r, flat);
     const FlatRow fresh = flatten(r);
     EXPECT_EQ(flat.columns, fresh.columns) << db;
-    EXPECT_EQ(flat.values, fresh.values) << db;
+    EXPECT_EQ(flat.values(), fresh.values()) << db;
     WidebandOptions w;
     w.f1 = 10, w.f2 = 20, w.rh = 50, w.rl = 12.5, w.order = db;
     const Report wr = run_wideband(w);
