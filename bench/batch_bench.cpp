@@ -60,16 +60,21 @@ const char* const kHeader = "command,f1,f2,rh,rl,order,load\n";
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// The designs alone: options set directly, run_wideband row after row.
-// The row a batch writes made in process, without the report: flat_wideband.
-double flat_rate(long rows) {
-  rfdesk::FlatRow flat;
+// The period's rows as the options a command line would set.
+std::vector<rfdesk::WidebandOptions> options_of_rows() {
   std::vector<rfdesk::WidebandOptions> opts(kPeriod);
   for (long i = 0; i < kPeriod; ++i) {
     const Row r = row(i);
     auto& o = opts[static_cast<std::size_t>(i)];
     o.f1 = r.f1, o.f2 = r.f2, o.rh = r.rh, o.rl = r.rl, o.order = r.order, o.load = r.load;
   }
+  return opts;
+}
+
+// The row a batch writes made in process, without the report: flat_wideband.
+double flat_rate(long rows) {
+  rfdesk::FlatRow flat;
+  const std::vector<rfdesk::WidebandOptions> opts = options_of_rows();
   std::size_t sink = 0;
   const auto t = Clock::now();
   for (long i = 0; i < rows; ++i) {
@@ -86,14 +91,10 @@ double flat_rate(long rows) {
   return static_cast<double>(rows) / s;
 }
 
+// The designs and their reports: options set directly, run_wideband row after row.
 double core_rate(long rows, bool with_flatten) {
   rfdesk::FlatRow flat;
-  std::vector<rfdesk::WidebandOptions> opts(kPeriod);
-  for (long i = 0; i < kPeriod; ++i) {
-    const Row r = row(i);
-    auto& o = opts[static_cast<std::size_t>(i)];
-    o.f1 = r.f1, o.f2 = r.f2, o.rh = r.rh, o.rl = r.rl, o.order = r.order, o.load = r.load;
-  }
+  const std::vector<rfdesk::WidebandOptions> opts = options_of_rows();
   std::size_t sink = 0;
   const auto t = Clock::now();
   for (long i = 0; i < rows; ++i) {

@@ -256,7 +256,8 @@ Report run_wideband(const WidebandOptions& o) {
   d.tag = "ladder";
   d.net = wideband_ladder(w, o.f1, o.f2);
   // A reactive load's own part ends the ladder: in series at RL, in shunt at RH.
-  if (w.figures.reactive) (e.load_type == 'S' ? d.net.elements.back() : d.net.elements.front()).given = true;
+  if (w.figures.reactive && !d.net.elements.empty())
+    (e.load_type == 'S' ? d.net.elements.back() : d.net.elements.front()).given = true;
   d.default_sweep = {d.net.band_low_MHz / 2, d.net.band_high_MHz * 2, 301};
   network_checks(r, {d}, o.net);
   return r;
