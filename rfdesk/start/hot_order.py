@@ -27,6 +27,12 @@ COMMANDS = [
     ["atten", "--help"],
 ]
 
+# What the C library runs natively to set up the vDSO, which valgrind does not
+# give a program: placed beside the rest of that setup.
+VDSO_SETUP = ["_dl_new_object", "_dl_add_to_namespace_list", "_dl_setup_hash", "_dl_lookup_symbol_x", "do_lookup_x",
+              "check_match", "_dl_name_match_p", "___pthread_mutex_lock", "___pthread_mutex_unlock",
+              "__pthread_mutex_unlock_usercnt"]
+
 # Symbols the linker does not place (absolute or made by the link itself).
 SKIP = re.compile(r"^(_end|_edata|_etext|__bss_start|__ehdr_start|__init_array_\w+|__fini_array_\w+|"
                   r"__rela_iplt_\w+|_GLOBAL_OFFSET_TABLE_|__GNU_EH_FRAME_HDR|__dso_handle|_DYNAMIC)$")
@@ -38,13 +44,17 @@ def symbols(binary):
     table = []
     for line in out.splitlines():
         parts = line.split()
+        if len(parts) == 3:  # no size (assembly, crtbegin): up to the next symbol
+            parts.insert(1, "0")
         if len(parts) != 4 or parts[2] not in "tTwWdDbBrRvVuV" or SKIP.match(parts[3]):
             continue
-        start, size = int(parts[0], 16), int(parts[1], 16)
-        if size:
-            table.append((start, start + size, parts[3]))
+        table.append([int(parts[0], 16), int(parts[1], 16), parts[3]])
     table.sort()
-    return table
+    for here, after in zip(table, table[1:] + [None]):
+        if here[1] == 0 and after is not None:
+            here[1] = min(after[0] - here[0], 4096)
+        here[1] += here[0]
+    return [tuple(t) for t in table if t[1] > t[0]]
 
 
 def touched(binary, args, table, starts, seen, order):
@@ -72,6 +82,10 @@ def main():
     seen, order = set(), []
     for args in COMMANDS:
         touched(binary, args, table, starts, seen, order)
+    names = {name for _, _, name in table}
+    extra = [name for name in VDSO_SETUP if name in names and name not in order]
+    at = order.index("_dl_non_dynamic_init") + 1 if "_dl_non_dynamic_init" in order else len(order)
+    order[at:at] = extra
     with open(out, "w") as f:
         f.write("# What a cold start of rfdesk touches, first touch first: written by hot_order.py.\n")
         f.write("".join(name + "\n" for name in order))
