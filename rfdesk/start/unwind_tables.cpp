@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // In a -static link crtbeginT.o registers the program's unwind tables with
 // libgcc, and the first exception thrown (CLI11's --help is one) then sorts
-// every table in the program: 1.5 ms. Linked with --wrap for these two and
+// every table in the program: 1 ms more. Linked with --wrap for these two and
 // with --eh-frame-hdr, nothing is registered and libgcc finds the tables
 // through PT_GNU_EH_FRAME instead, as in a dynamic program.
 extern "C" {
