@@ -7,7 +7,7 @@
 #include "commands.h"
 #include "plot.h"
 
-#ifndef RFDESK_PLOTTING
+#if !defined(RFDESK_PLOTTING) || defined(RFDESK_SKIP_TEARDOWN)
 #include <unistd.h>
 #endif
 
@@ -36,5 +36,11 @@ int main(int argc, char** argv) {
     if (status != 3) std::fprintf(stderr, "rfdesk: cannot write standard output: %s\n", std::strerror(e));
     status = 3;
   }
+#ifdef RFDESK_SKIP_TEARDOWN
+  // Everything is written: the static objects' teardown would only free
+  // memory that the end of the process gives back anyway.
+  _exit(status);
+#else
   return status;
+#endif
 }
