@@ -30,74 +30,105 @@
 
 namespace rfdesk {
 
-CsvReader::CsvReader(std::istream& in) : in_(*in.rdbuf()) {
+CsvReader::CsvReader(std::istream& in) : in_(*in.rdbuf()), buffer_(1 << 16) {
   // A byte-order mark, as spreadsheets write one, is no part of the first name.
   static constexpr char kBom[] = "\xEF\xBB\xBF";
   for (int i = 0; i < 3; ++i) {
     if (in_.sgetc() != static_cast<unsigned char>(kBom[i])) {
       // Fewer than three bytes matched: put them back as text.
-      pending_.assign(kBom, static_cast<std::size_t>(i));
+      std::copy_n(kBom, i, buffer_.begin());
+      end_ = static_cast<std::size_t>(i);
       return;
     }
     in_.sbumpc();
   }
 }
 
-inline int CsvReader::get() {
-  if (pending_at_ < pending_.size()) return static_cast<unsigned char>(pending_[pending_at_++]);
-  return in_.sbumpc();
-}
-
-inline int CsvReader::peek() {
-  return pending_at_ < pending_.size() ? static_cast<unsigned char>(pending_[pending_at_]) : in_.sgetc();
+bool CsvReader::refill() {
+  // Only what the stream already holds is taken, so that a pipe is waited on
+  // for no more than its next byte.
+  std::streamsize n = in_.in_avail();
+  if (n <= 0) {
+    if (in_.sgetc() == std::char_traits<char>::eof()) return false;
+    n = std::max<std::streamsize>(in_.in_avail(), 1);
+  }
+  n = std::min(n, static_cast<std::streamsize>(buffer_.size()));
+  at_ = 0;
+  end_ = static_cast<std::size_t>(std::max<std::streamsize>(in_.sgetn(buffer_.data(), n), 0));
+  return end_ > 0;
 }
 
 bool CsvReader::buffered() const {
-  return pending_at_ < pending_.size() || const_cast<std::streambuf&>(in_).in_avail() > 0;
+  return at_ < end_ || const_cast<std::streambuf&>(in_).in_avail() > 0;
 }
+
+namespace {
+
+// The bytes that end a run of an unquoted field's text.
+constexpr std::array<bool, 256> kFieldEnds = [] {
+  std::array<bool, 256> t{};
+  t[static_cast<unsigned char>(',')] = t[static_cast<unsigned char>('"')] = t[static_cast<unsigned char>('\n')] = true;
+  return t;
+}();
+
+}  // namespace
 
 bool CsvReader::next(std::vector<std::string>& fields) {
   std::size_t n = 0;
-  auto field = [&]() -> std::string& {
-    if (n == fields.size()) fields.emplace_back();
-    return fields[n];
-  };
-  field().clear();
+  if (fields.empty()) fields.emplace_back();
+  fields[0].clear();
   bool quoted = false, any = false;
   std::size_t bytes = 0;
   start_line_ = line_ + 1;
-  auto end_field = [&] {
-    ++n;
-    field().clear();
-  };
-  for (int ch; (ch = get()) != EOF;) {
-    any = true;
-    if (++bytes > kMaxRow)
+  // Counts `k` more bytes of the record.
+  auto count = [&](std::size_t k) {
+    bytes += k;
+    if (bytes > kMaxRow)
       throw std::length_error("the row at line " + std::to_string(start_line_) + " is longer than " +
                               std::to_string(kMaxRow) + " bytes");
-    if (ch == '\n') ++line_;
+  };
+  auto end_record = [&] {
+    if (!fields[n].empty() && fields[n].back() == '\r') fields[n].pop_back();
+    fields.resize(n + 1);
+  };
+  // Runs of plain text are taken whole; the bytes that matter one by one.
+  for (;;) {
+    if (at_ == end_ && !refill()) break;
+    any = true;
+    const char* const from = buffer_.data() + at_;
+    const char* const end = buffer_.data() + end_;
+    const char* p = from;
     if (quoted) {
-      if (ch == '"') {
-        if (peek() == '"') {
-          fields[n] += '"';
-          get();
-          ++bytes;
-        } else {
-          quoted = false;
-        }
+      while (p < end && *p != '"') line_ += *p++ == '\n';
+    } else {
+      while (p < end && !kFieldEnds[static_cast<unsigned char>(*p)]) ++p;
+    }
+    const auto run = static_cast<std::size_t>(p - from);
+    count(run);
+    fields[n].append(from, run);
+    at_ += run;
+    if (p == end) continue;
+    const char ch = *p;
+    count(1);
+    ++at_;
+    if (quoted) {
+      // A doubled quote is one quote; a single one ends the quoting.
+      if ((at_ < end_ || refill()) && buffer_[at_] == '"') {
+        fields[n] += '"';
+        ++at_;
+        ++bytes;
       } else {
-        fields[n] += static_cast<char>(ch);
+        quoted = false;
       }
     } else if (ch == '"') {
       quoted = true;
     } else if (ch == ',') {
-      end_field();
-    } else if (ch == '\n') {
-      if (!fields[n].empty() && fields[n].back() == '\r') fields[n].pop_back();
-      fields.resize(n + 1);
-      return true;
+      if (++n == fields.size()) fields.emplace_back();
+      fields[n].clear();
     } else {
-      fields[n] += static_cast<char>(ch);
+      ++line_;
+      end_record();
+      return true;
     }
   }
   if (!any) {
@@ -105,8 +136,7 @@ bool CsvReader::next(std::vector<std::string>& fields) {
     return false;
   }
   ++line_;
-  if (!fields[n].empty() && fields[n].back() == '\r') fields[n].pop_back();
-  fields.resize(n + 1);
+  end_record();
   return true;
 }
 

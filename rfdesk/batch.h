@@ -28,11 +28,12 @@ class CsvReader {
   bool buffered() const;
 
  private:
-  int get();
-  int peek();
+  // Takes in what the stream holds (at least one byte, waiting for it only
+  // when there is none); false at its end.
+  bool refill();
   std::streambuf& in_;
-  std::string pending_;  // the bytes of a partial byte-order mark
-  std::size_t pending_at_ = 0;
+  std::vector<char> buffer_;  // read ahead; at first, a partial byte-order mark
+  std::size_t at_ = 0, end_ = 0;
   std::size_t line_ = 0, start_line_ = 0;
 };
 

@@ -381,6 +381,43 @@ class Stream {
   std::string got_;
 };
 
+// The reader's records: RFC 4180 quoting, quotes that open in mid-field, a
+// line's CR, line ends inside quotes, a last line without its end, and a
+// byte-order mark only where the whole mark stands.
+TEST(BatchCsv, RecordsAsWritten) {
+  using Records = std::vector<std::vector<std::string>>;
+  const std::vector<std::pair<std::string, Records>> cases = {
+      {"", {}},
+      {"a,b,c\n", {{"a", "b", "c"}}},
+      {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+      {"a,b", {{"a", "b"}}},
+      {"\"x,y\",z\n", {{"x,y", "z"}}},
+      {"\"say \"\"hi\"\"\",2\n", {{"say \"hi\"", "2"}}},
+      {"ab\"c,d\"e,f\n", {{"abc,de", "f"}}},
+      {"\"two\nlines\",x\nnext\n", {{"two\nlines", "x"}, {"next"}}},
+      {"a,,\n,\n", {{"a", "", ""}, {"", ""}}},
+      {"\n\nx\n", {{""}, {""}, {"x"}}},
+      {"\xEF\xBB\xBFh,i\n", {{"h", "i"}}},
+      {"\xEF\xBBh\n", {{"\xEF\xBBh"}}},
+      {"\"open", {{"open"}}},
+      {std::string(5000, 'x') + "," + std::string(3, 'y') + "\n", {{std::string(5000, 'x'), "yyy"}}},
+  };
+  for (const auto& [text, want] : cases) {
+    std::istringstream in(text);
+    CsvReader csv(in);
+    Records got;
+    std::vector<std::size_t> lines;
+    for (std::vector<std::string> f; csv.next(f);) {
+      got.push_back(f);
+      lines.push_back(csv.start_line());
+    }
+    EXPECT_EQ(got, want) << text.substr(0, 40);
+    if (text.starts_with("\"two")) {
+      EXPECT_EQ(lines, (std::vector<std::size_t>{1, 3}));
+    }
+  }
+}
+
 // A batch row made without the report: the report's own flat row, for rows
 // of every shape written one after another into the same place, as a batch
 // does; its shape changes exactly when its columns do.
