@@ -232,8 +232,14 @@ std::vector<std::pair<const char*, double WidebandOptions::*>> plain_numbers<Wid
           {"--order", &WidebandOptions::order}};
 }
 
+// A subcommand without a flat row of its own: its report is flattened.
+template <typename Options>
+bool no_flat_row(const Options&, FlatRow&, std::optional<DesignError>&) {
+  return false;
+}
+
 template <typename Options, void (*Register)(CLI::App&, Options&), Report (*Run)(const Options&),
-          bool (*Flat)(const Options&, FlatRow&, std::optional<DesignError>&) = nullptr>
+          bool (*Flat)(const Options&, FlatRow&, std::optional<DesignError>&) = no_flat_row<Options>>
 struct RunnerFor : Runner {
   Options o;
   Options pristine;
@@ -245,13 +251,7 @@ struct RunnerFor : Runner {
   }
   void reset() override { o = pristine; }
   Report run() override { return Run(o); }
-  bool run_flat(FlatRow& into, std::optional<DesignError>& refused) override {
-    if constexpr (Flat != nullptr) {
-      return Flat(o, into, refused);
-    } else {
-      return false;
-    }
-  }
+  bool run_flat(FlatRow& into, std::optional<DesignError>& refused) override { return Flat(o, into, refused); }
 };
 
 std::unique_ptr<Runner> make_runner(int id) {
