@@ -608,7 +608,7 @@ class RowWriter {
       out.resize(at + size);
       char* to = out.data() + at;
       for (const std::string_view p : pieces_) {
-        std::memcpy(to, p.data(), p.size());
+        if (!p.empty()) std::memcpy(to, p.data(), p.size());  // an empty slot's view has no data
         to += p.size();
         *to++ = ',';
       }
