@@ -158,6 +158,13 @@ class TerminalBackend final : public Backend {
   std::array<wchar_t, 256> glyph_{};
   std::array<attr_t, 256> style_{};
   std::array<short, 256> pair_{};
+  // Each pair's colours, given to curses when a cell first needs the pair.
+  struct PairColours {
+    short fg = 0, bg = 0;
+    bool made = true;
+  };
+  std::array<PairColours, 129> pairs_{};
+  void make_pair(short pair);
   // The curses cells last made, by byte and attribute: a page has few kinds.
   struct MadeCell {
     bool made = false;

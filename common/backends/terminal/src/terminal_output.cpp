@@ -127,21 +127,36 @@ void TerminalBackend::set_up_cells() {
     style_[static_cast<std::size_t>(a)] = style;
     pair_[static_cast<std::size_t>(a)] = pair;
   }
+  // Setting up all 128 pairs was a tenth of a program's start-up, and a page
+  // uses a few: each is set when a cell first takes it. A terminal that is
+  // told each pair (initp) still gets them all here, in the order it always
+  // did.
+  const char* initp = tigetstr(const_cast<char*>("initp"));
+  const bool tell_each = initp != nullptr && initp != reinterpret_cast<char*>(-1);
+  const auto set_pair = [&](int p, short fg, short bg) {
+    pairs_[static_cast<std::size_t>(p)] = {fg, bg, false};
+    if (tell_each) make_pair(static_cast<short>(p));
+  };
   if (scheme == Scheme::Sixteen) {
     for (int bg = 0; bg < 8; ++bg)
       for (int f = 0; f < 16; ++f)
-        init_pair(static_cast<short>(1 + bg * 16 + f),
-                  static_cast<short>(kCursesColour[static_cast<std::size_t>(f & 7)] + (f & 8)),
-                  kCursesColour[static_cast<std::size_t>(bg)]);
+        set_pair(1 + bg * 16 + f, static_cast<short>(kCursesColour[static_cast<std::size_t>(f & 7)] + (f & 8)),
+                 kCursesColour[static_cast<std::size_t>(bg)]);
   } else if (scheme == Scheme::EightBold || scheme == Scheme::EightBoldPairZero) {
     for (int bg = 0; bg < 8; ++bg)
       for (int f = 0; f < 8; ++f) {
         const int p = scheme == Scheme::EightBold ? 1 + bg * 8 + f : (bg * 8 + f) ^ 7;
         if (p != 0)
-          init_pair(static_cast<short>(p), kCursesColour[static_cast<std::size_t>(f)],
-                    kCursesColour[static_cast<std::size_t>(bg)]);
+          set_pair(p, kCursesColour[static_cast<std::size_t>(f)], kCursesColour[static_cast<std::size_t>(bg)]);
       }
   }
+}
+
+void TerminalBackend::make_pair(short pair) {
+  PairColours& c = pairs_[static_cast<std::size_t>(pair)];
+  if (c.made) return;
+  init_pair(pair, c.fg, c.bg);
+  c.made = true;
 }
 
 void TerminalBackend::put_cell(int index, const Cell& c) {
@@ -149,6 +164,7 @@ void TerminalBackend::put_cell(int index, const Cell& c) {
   if (row == 0) return;
   const wchar_t text[2] = {glyph_[c.ch], L'\0'};
   cchar_t cc{};
+  make_pair(pair_[c.attr]);
   setcchar(&cc, text, style_[c.attr], pair_[c.attr], nullptr);
   mvwadd_wch(stdscr, row - 1, index % kCols, &cc);
 }
@@ -158,6 +174,7 @@ const cchar_t& TerminalBackend::curses_cell(const Cell& c) {
   if (!m.made || !(m.cell == c)) {
     const wchar_t text[2] = {glyph_[c.ch], L'\0'};
     m.cc = cchar_t{};
+    make_pair(pair_[c.attr]);
     setcchar(&m.cc, text, style_[c.attr], pair_[c.attr], nullptr);
     m.cell = c;
     m.made = true;
