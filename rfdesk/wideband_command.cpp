@@ -216,7 +216,6 @@ struct ToReport {
 
 struct ToFlatRow {
   FlatWriter w;
-  std::string_view unit_in_, unit_out_;
   void text(const char* key, const char*, const char* value) { w.text(key, value); }
   void figure(const char* key, const wideband::FigureLine& line) { w.figure(key, whole_of(line), kind_of(line)); }
   void order(int order) { w.figure("order", order, Cell::Kind::Double); }
@@ -228,12 +227,7 @@ struct ToFlatRow {
       ++k;
       w.list_text(kComponents, k, kComponentColumns[0], part.label);
       w.list_figure(kComponents, k, kComponentColumns[1], row.whole, Cell::Kind::Single);
-      // The table's units are a few literals: each spelt once.
-      if (row.unit.data() != unit_in_.data() || row.unit.size() != unit_in_.size()) {
-        unit_in_ = row.unit;
-        unit_out_ = unit_spelling(row.unit);
-      }
-      w.list_text(kComponents, k, kComponentColumns[2], unit_out_);
+      w.list_text(kComponents, k, kComponentColumns[2], unit_spelling(row.unit));
     }
   }
 };
@@ -268,7 +262,7 @@ bool flat_wideband(const WidebandOptions& o, FlatRow& into, std::optional<Design
   wideband::Entries e;
   const wideband::WholeDesign w = design_for(o, e, &refused);
   if (refused) return true;
-  ToFlatRow to{FlatWriter(into, FlatWriter::Names::Lasting), {}, {}};
+  ToFlatRow to{FlatWriter(into, FlatWriter::Names::Lasting)};
   tell(w, o, to);
   to.w.finish();
   return true;
