@@ -492,22 +492,8 @@ class Designer {
 
 // --- writing -------------------------------------------------------------------
 
-// Bytes a CSV field takes as they are: printable ASCII but the comma, the
-// quote and the backslash.
-constexpr std::array<bool, 256> kPlainBytes = [] {
-  std::array<bool, 256> t{};
-  for (int u = 0x20; u <= 0x7e; ++u) t[static_cast<std::size_t>(u)] = u != ',' && u != '"' && u != '\\';
-  return t;
-}();
-
-bool plain(std::string_view s) {
-  for (const char ch : s)
-    if (!kPlainBytes[static_cast<unsigned char>(ch)]) return false;
-  return true;
-}
-
 void put_csv(std::string& out, std::string_view s) {
-  if (plain(s)) {
+  if (csv_plain(s)) {
     out.append(s);
   } else {
     out += csv_field(std::string(s));
@@ -565,89 +551,106 @@ class RowWriter {
 
   void write(std::string& out, std::size_t row, const std::string* fields, const Outcome& o) {
     if (json_) return write_json(out, row, fields, o);
-    slots_.assign(layout_.results.size(), -1);
+    for (std::size_t i = 0; i < header_.names.size(); ++i) {
+      put_csv(out, fields[i]);
+      out += ',';
+    }
     other_.clear();
-    const FlatRow* flat = nullptr;
-    if (o.ok) {
+    if (!o.ok) {
+      out.append(layout_.results.size(), ',');
+    } else {
       if (!o.flat_only) flatten(o.report, flat_);
-      flat = o.flat_only ? &o.flat : &flat_;
-      std::vector<int>& map = map_for(*flat);
-      for (std::size_t k = 0; k < flat->columns.size(); ++k) {
-        if (map[k] >= 0) {
-          slots_[static_cast<std::size_t>(map[k])] = static_cast<int>(k);
-        } else {
-          // A figure the columns have no place for: kept as NAME=VALUE.
-          if (!other_.empty()) other_ += ';';
-          other_ += safe_text(flat->columns[k]);
-          other_ += '=';
-          for (const char ch : safe_text(flat->value(k))) {
-            if (ch == ';') {
-              other_ += "\\x3B";
-            } else {
-              other_ += ch;
-            }
+      const FlatRow& flat = o.flat_only ? o.flat : flat_;
+      const Shape& shape = shape_of(flat);
+      if (flat.plain) {
+        // Runs of values in the layout's order are copied whole, commas and all.
+        for (const Run& run : shape.runs) {
+          if (run.first < 0) {
+            out.append(run.count, ',');
+            continue;
+          }
+          const auto k = static_cast<std::size_t>(run.first);
+          const std::size_t from = flat.start(k), to = flat.ends[k + run.count - 1] + 1;
+          out.append(flat.text.data() + from, to - from);
+        }
+      } else {
+        for (const int k : shape.slots) {
+          if (k >= 0) put_csv(out, flat.value(static_cast<std::size_t>(k)));
+          out += ',';
+        }
+      }
+      for (const std::size_t k : shape.unplaced) {
+        // A figure the columns have no place for: kept as NAME=VALUE.
+        if (!other_.empty()) other_ += ';';
+        other_ += safe_text(flat.columns[k]);
+        other_ += '=';
+        for (const char ch : safe_text(flat.value(k))) {
+          if (ch == ';') {
+            other_ += "\\x3B";
+          } else {
+            other_ += ch;
           }
         }
       }
     }
-    // The line's fields; when none needs quoting or escaping (nearly every
-    // line), they are copied in one go into room made once.
-    pieces_.clear();
-    for (std::size_t i = 0; i < header_.names.size(); ++i) pieces_.emplace_back(fields[i]);
-    for (const int k : slots_) pieces_.push_back(k >= 0 ? flat->value(static_cast<std::size_t>(k)) : std::string_view());
-    pieces_.emplace_back(other_);
-    pieces_.emplace_back(o.error);
-    std::size_t size = pieces_.size();  // the commas and the line's end
-    bool all_plain = true;
-    for (const std::string_view p : pieces_) {
-      size += p.size();
-      all_plain = all_plain && plain(p);
-    }
-    if (all_plain) {
-      const std::size_t at = out.size();
-      out.resize(at + size);
-      char* to = out.data() + at;
-      for (const std::string_view p : pieces_) {
-        if (!p.empty()) std::memcpy(to, p.data(), p.size());  // an empty slot's view has no data
-        to += p.size();
-        *to++ = ',';
-      }
-      to[-1] = '\n';
-      return;
-    }
-    const std::size_t last = pieces_.size() - 1;
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-      if (i) out += ',';
-      if (i == last - 1) {
-        put_quoted(out, other_);  // made safe above
-      } else {
-        put_csv(out, pieces_[i]);
-      }
-    }
+    put_quoted(out, other_);  // made safe above
+    out += ',';
+    put_csv(out, o.error);
     out += '\n';
   }
 
  private:
-  std::vector<int>& map_for(const FlatRow& flat) {
+  // Where a row of one shape puts its values: per layout column the flat
+  // row's value or -1, the same as runs, and the values with no column.
+  struct Run {
+    int first;          // the first value, -1 for empty columns
+    std::size_t count;  // values (or empty columns) in a row
+  };
+  struct Shape {
+    std::vector<std::string> columns;
+    std::vector<int> slots;
+    std::vector<Run> runs;
+    std::vector<std::size_t> unplaced;
+  };
+
+  const Shape& shape_of(const FlatRow& flat) {
     const std::vector<std::string>& columns = flat.columns;
     // The same row's place, in the same shape as when last mapped.
-    if (&flat == last_flat_ && flat.shape == last_shape_ && last_ < maps_.size()) return maps_[last_].second;
+    if (&flat == last_flat_ && flat.shape == last_shape_ && last_ < shapes_.size()) return shapes_[last_];
     last_flat_ = &flat;
     last_shape_ = flat.shape;
     // The last row's shape first: neighbouring rows mostly share it.
-    if (last_ < maps_.size() && maps_[last_].first == columns) return maps_[last_].second;
-    for (std::size_t k = 0; k < maps_.size(); ++k)
-      if (maps_[k].first == columns) {
+    if (last_ < shapes_.size() && shapes_[last_].columns == columns) return shapes_[last_];
+    for (std::size_t k = 0; k < shapes_.size(); ++k)
+      if (shapes_[k].columns == columns) {
         last_ = k;
-        return maps_[k].second;
+        return shapes_[k];
       }
-    if (maps_.size() >= 64) maps_.clear();  // a file of ever new shapes
-    last_ = maps_.size();
-    std::vector<int> map(columns.size(), -1);
-    for (std::size_t k = 0; k < columns.size(); ++k)
-      if (const auto it = layout_.index.find(columns[k]); it != layout_.index.end()) map[k] = it->second;
-    maps_.emplace_back(columns, std::move(map));
-    return maps_.back().second;
+    if (shapes_.size() >= 64) shapes_.clear();  // a file of ever new shapes
+    last_ = shapes_.size();
+    Shape& s = shapes_.emplace_back();
+    s.columns = columns;
+    s.slots.assign(layout_.results.size(), -1);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const auto it = layout_.index.find(columns[k]);
+      if (it == layout_.index.end()) {
+        s.unplaced.push_back(k);
+      } else {
+        s.slots[static_cast<std::size_t>(it->second)] = static_cast<int>(k);
+      }
+    }
+    for (const int k : s.slots) {
+      if (!s.runs.empty()) {
+        Run& last = s.runs.back();
+        const bool follows = last.first < 0 ? k < 0 : k == last.first + static_cast<int>(last.count);
+        if (follows) {
+          ++last.count;
+          continue;
+        }
+      }
+      s.runs.push_back({k, 1});
+    }
+    return s;
   }
 
   void write_json(std::string& out, std::size_t row, const std::string* fields, const Outcome& o) {
@@ -686,10 +689,8 @@ class RowWriter {
   const Layout& layout_;
   std::ostringstream json_out_;
   FlatRow flat_;
-  std::vector<int> slots_;  // per layout column, the flat row's, or -1
-  std::vector<std::string_view> pieces_;
   std::string other_;
-  std::vector<std::pair<std::vector<std::string>, std::vector<int>>> maps_;
+  std::vector<Shape> shapes_;
   std::size_t last_ = 0;
   const FlatRow* last_flat_ = nullptr;
   std::uint64_t last_shape_ = 0;

@@ -2,6 +2,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -102,27 +103,6 @@ char* shortest_into(char* buf, double v, Cell::Kind kind) {
 std::string shortest(double v, Cell::Kind kind) {
   char buf[40];
   return std::string(buf, shortest_into(buf, v, kind));
-}
-
-// full_text at the end of `to`.
-void append_full_text(std::string& to, const Cell& c) {
-  char buf[96];
-  switch (c.kind) {
-    case Cell::Kind::Text:
-      to.append(c.text);
-      return;
-    case Cell::Kind::Single:
-    case Cell::Kind::Double:
-      to.append(buf, shortest_into(buf, c.value, c.kind));
-      return;
-    case Cell::Kind::Complex:
-      break;
-  }
-  char* e = shortest_into(buf, c.value, Cell::Kind::Double);
-  if (!(c.im < 0)) *e++ = '+';
-  e = shortest_into(e, c.im, Cell::Kind::Double);
-  *e++ = 'j';
-  to.append(buf, e);
 }
 
 }  // namespace
@@ -289,6 +269,32 @@ std::string csv_field(const std::string& text) {
   return q + '"';
 }
 
+bool csv_plain(std::string_view s) {
+  static constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> t{};
+    for (int u = 0x20; u <= 0x7e; ++u) t[static_cast<std::size_t>(u)] = u != ',' && u != '"' && u != '\\';
+    return t;
+  }();
+  for (const char ch : s)
+    if (!kPlainBytes[static_cast<unsigned char>(ch)]) return false;
+  return true;
+}
+
+RowText& RowText::operator=(const RowText& o) {
+  if (this == &o) return *this;
+  clear();
+  append(o.view());
+  return *this;
+}
+
+void RowText::grow(std::size_t n) {
+  const std::size_t capacity = std::max({capacity_ * 2, size_ + n, std::size_t{256}});
+  auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_) std::memcpy(bigger.get(), data_.get(), size_);
+  data_ = std::move(bigger);
+  capacity_ = capacity;
+}
+
 std::vector<std::string> FlatRow::values() const {
   std::vector<std::string> all;
   all.reserve(ends.size());
@@ -347,21 +353,43 @@ std::size_t FlatWriter::list_name(std::string_view list, std::size_t row, std::s
   return at;
 }
 
+// Digits are written where they stay, and are plain.
+void FlatWriter::put_figure(double value, Cell::Kind kind) {
+  f_.text.end_at(shortest_into(f_.text.room(40), value, kind));
+  end_value();
+}
+
+void FlatWriter::put_cell(const Cell& value) {
+  switch (value.kind) {
+    case Cell::Kind::Text:
+      return put(value.text);
+    case Cell::Kind::Single:
+    case Cell::Kind::Double:
+      return put_figure(value.value, value.kind);
+    case Cell::Kind::Complex:
+      break;
+  }
+  char* e = shortest_into(f_.text.room(96), value.value, Cell::Kind::Double);
+  if (!(value.im < 0)) *e++ = '+';
+  e = shortest_into(e, value.im, Cell::Kind::Double);
+  *e++ = 'j';
+  f_.text.end_at(e);
+  end_value();
+}
+
 void FlatWriter::item(std::string_view key, const Cell& value) {
-  char digits[40];
   if (value.kind == Cell::Kind::Complex) {
     std::size_t at = next();
     name(at, {}, {key, ".re"});
-    put(digits, shortest_into(digits, value.value, Cell::Kind::Double));
+    put_figure(value.value, Cell::Kind::Double);
     at = next();
     name(at, {}, {key, ".im"});
-    put(digits, shortest_into(digits, value.im, Cell::Kind::Double));
+    put_figure(value.im, Cell::Kind::Double);
     return;
   }
   const std::size_t at = next();
   name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
-  append_full_text(f_.text, value);
-  f_.ends.push_back(f_.text.size());
+  put_cell(value);
 }
 
 void FlatWriter::text(std::string_view key, std::string_view value) {
@@ -373,8 +401,7 @@ void FlatWriter::text(std::string_view key, std::string_view value) {
 void FlatWriter::figure(std::string_view key, double value, Cell::Kind kind) {
   const std::size_t at = next();
   name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
-  char digits[40];
-  put(digits, shortest_into(digits, value, kind));
+  put_figure(value, kind);
 }
 
 void FlatWriter::list_text(std::string_view list, std::size_t row, std::string_view column, std::string_view value) {
@@ -384,15 +411,13 @@ void FlatWriter::list_text(std::string_view list, std::size_t row, std::string_v
 
 void FlatWriter::list_figure(std::string_view list, std::size_t row, std::string_view column, double value,
                              Cell::Kind kind) {
-  char digits[40];
   list_name(list, row, column);
-  put(digits, shortest_into(digits, value, kind));
+  put_figure(value, kind);
 }
 
 void FlatWriter::list_cell(std::string_view list, std::size_t row, std::string_view column, const Cell& value) {
   list_name(list, row, column);
-  append_full_text(f_.text, value);
-  f_.ends.push_back(f_.text.size());
+  put_cell(value);
 }
 
 void FlatWriter::warning(std::string_view text) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -127,14 +129,58 @@ void write_json_error(std::ostream& out, int number, std::string_view text);
 // The flat row a report gives in CSV: every item (an impedance as KEY.re and
 // KEY.im), then every cell of every list that is not bulky, as
 // <list>.<row>.<column>, then warning_list, the warnings' texts joined by "; ".
+// A CSV field's bytes as they stand, unquoted: printable ASCII but the
+// comma, the quote and the backslash.
+bool csv_plain(std::string_view s);
+
+// A text grown at its end, with room asked for before it is written into.
+class RowText {
+ public:
+  RowText() = default;
+  RowText(const RowText& o) { *this = o; }
+  RowText& operator=(const RowText& o);
+  RowText(RowText&&) noexcept = default;
+  RowText& operator=(RowText&&) noexcept = default;
+  // At least n bytes writable at the end.
+  char* room(std::size_t n) {
+    if (capacity_ - size_ < n) grow(n);
+    return data_.get() + size_;
+  }
+  // The text now ends at `end`, within the room asked for.
+  void end_at(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  void append(std::string_view s) {
+    char* to = room(s.size());
+    if (!s.empty()) std::memcpy(to, s.data(), s.size());
+    size_ += s.size();
+  }
+  void push_back(char ch) {
+    *room(1) = ch;
+    ++size_;
+  }
+  void clear() { size_ = 0; }
+  std::size_t size() const { return size_; }
+  const char* data() const { return data_.get(); }
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  void grow(std::size_t n);
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
 struct FlatRow {
   std::vector<std::string> columns;
-  // The values, one after another in one text: value k ends at ends[k].
-  std::string text;
+  // The values one after another in one text, each followed by a comma:
+  // value k ends at ends[k], where its comma is. A run of values is then
+  // copied into a CSV line whole.
+  RowText text;
   std::vector<std::size_t> ends;
+  // Every value is csv_plain: a CSV line takes them as they are.
+  bool plain = true;
+  std::size_t start(std::size_t k) const { return k ? ends[k - 1] + 1 : 0; }
   std::string_view value(std::size_t k) const {
-    const std::size_t from = k ? ends[k - 1] : 0;
-    return std::string_view(text).substr(from, ends[k] - from);
+    const std::size_t from = start(k);
+    return std::string_view(text.data() + from, ends[k] - from);
   }
   std::vector<std::string> values() const;
   // Names a shorter row left over, kept with their room for a longer one.
@@ -171,6 +217,7 @@ class FlatWriter {
   explicit FlatWriter(FlatRow& into, Names names = Names::Passing) : f_(into), lasting_(names == Names::Lasting) {
     f_.text.clear();
     f_.ends.clear();
+    f_.plain = true;
   }
   void item(std::string_view key, const Cell& value);
   void text(std::string_view key, std::string_view value);
@@ -187,12 +234,18 @@ class FlatWriter {
  private:
   std::size_t next();
   void reshaped();
-  // The value of the column just named.
+  // The value of the column just named: a text, or a figure's digits.
   void put(std::string_view value) {
+    f_.plain = f_.plain && csv_plain(value);
     f_.text.append(value);
-    f_.ends.push_back(f_.text.size());
+    end_value();
   }
-  void put(const char* begin, const char* end) { put(std::string_view(begin, static_cast<std::size_t>(end - begin))); }
+  void put_figure(double value, Cell::Kind kind);
+  void put_cell(const Cell& value);
+  void end_value() {
+    f_.ends.push_back(f_.text.size());
+    f_.text.push_back(',');
+  }
   void name(std::size_t at, FlatRow::NameSource source, std::initializer_list<std::string_view> pieces);
   std::size_t list_name(std::string_view list, std::size_t row, std::string_view column);
   FlatRow& f_;
