@@ -269,17 +269,6 @@ std::string csv_field(const std::string& text) {
   return q + '"';
 }
 
-bool csv_plain(std::string_view s) {
-  static constexpr std::array<bool, 256> kPlainBytes = [] {
-    std::array<bool, 256> t{};
-    for (int u = 0x20; u <= 0x7e; ++u) t[static_cast<std::size_t>(u)] = u != ',' && u != '"' && u != '\\';
-    return t;
-  }();
-  for (const char ch : s)
-    if (!kPlainBytes[static_cast<unsigned char>(ch)]) return false;
-  return true;
-}
-
 RowText& RowText::operator=(const RowText& o) {
   if (this == &o) return *this;
   clear();
@@ -306,19 +295,17 @@ void FlatWriter::reshaped() {
   if (!std::exchange(reshaped_, true)) ++f_.shape;
 }
 
-std::size_t FlatWriter::next() {
-  if (n_ == f_.columns.size()) {
-    reshaped();
-    // A spare comes back to the place it left (they are stacked from the
-    // end), and its source with it: sources are kept past the end.
-    if (f_.spare_columns.empty()) {
-      if (f_.sources.size() <= n_) f_.sources.resize(n_ + 1);
-      f_.sources[n_] = {};
-      f_.columns.emplace_back();
-    } else {
-      f_.columns.push_back(std::move(f_.spare_columns.back()));
-      f_.spare_columns.pop_back();
-    }
+std::size_t FlatWriter::grown() {
+  reshaped();
+  // A spare comes back to the place it left (they are stacked from the
+  // end), and its source with it: sources are kept past the end.
+  if (f_.spare_columns.empty()) {
+    if (f_.sources.size() <= n_) f_.sources.resize(n_ + 1);
+    f_.sources[n_] = {};
+    f_.columns.emplace_back();
+  } else {
+    f_.columns.push_back(std::move(f_.spare_columns.back()));
+    f_.spare_columns.pop_back();
   }
   return n_++;
 }
@@ -343,14 +330,11 @@ void FlatWriter::name(std::size_t at, FlatRow::NameSource source, std::initializ
   reshaped();
 }
 
-std::size_t FlatWriter::list_name(std::string_view list, std::size_t row, std::string_view column) {
-  const std::size_t at = next();
-  const FlatRow::NameSource source{lasting_ ? list.data() : nullptr, list.size(), row, column.data(), column.size()};
-  if (source.key && f_.sources[at] == source) return at;
+void FlatWriter::list_named(std::size_t at, FlatRow::NameSource source, std::string_view list, std::size_t row,
+                            std::string_view column) {
   char number[24];
   const char* end = std::to_chars(number, number + sizeof number, row).ptr;
   name(at, source, {list, ".", std::string_view(number, static_cast<std::size_t>(end - number)), ".", column});
-  return at;
 }
 
 // Digits are written where they stay, and are plain.
@@ -387,36 +371,7 @@ void FlatWriter::item(std::string_view key, const Cell& value) {
     put_figure(value.im, Cell::Kind::Double);
     return;
   }
-  const std::size_t at = next();
-  name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
-  put_cell(value);
-}
-
-void FlatWriter::text(std::string_view key, std::string_view value) {
-  const std::size_t at = next();
-  name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
-  put(value);
-}
-
-void FlatWriter::figure(std::string_view key, double value, Cell::Kind kind) {
-  const std::size_t at = next();
-  name(at, {lasting_ ? key.data() : nullptr, key.size()}, {key});
-  put_figure(value, kind);
-}
-
-void FlatWriter::list_text(std::string_view list, std::size_t row, std::string_view column, std::string_view value) {
-  list_name(list, row, column);
-  put(value);
-}
-
-void FlatWriter::list_figure(std::string_view list, std::size_t row, std::string_view column, double value,
-                             Cell::Kind kind) {
-  list_name(list, row, column);
-  put_figure(value, kind);
-}
-
-void FlatWriter::list_cell(std::string_view list, std::size_t row, std::string_view column, const Cell& value) {
-  list_name(list, row, column);
+  key_name(next(), key);
   put_cell(value);
 }
 

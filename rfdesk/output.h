@@ -3,6 +3,7 @@
 // a readable table, JSON and CSV.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -131,7 +132,16 @@ void write_json_error(std::ostream& out, int number, std::string_view text);
 // <list>.<row>.<column>, then warning_list, the warnings' texts joined by "; ".
 // A CSV field's bytes as they stand, unquoted: printable ASCII but the
 // comma, the quote and the backslash.
-bool csv_plain(std::string_view s);
+inline constexpr std::array<bool, 256> kCsvPlainBytes = [] {
+  std::array<bool, 256> t{};
+  for (int u = 0x20; u <= 0x7e; ++u) t[static_cast<std::size_t>(u)] = u != ',' && u != '"' && u != '\\';
+  return t;
+}();
+inline bool csv_plain(std::string_view s) {
+  for (const char ch : s)
+    if (!kCsvPlainBytes[static_cast<unsigned char>(ch)]) return false;
+  return true;
+}
 
 // A text grown at its end, with room asked for before it is written into.
 class RowText {
@@ -220,19 +230,36 @@ class FlatWriter {
     f_.plain = true;
   }
   void item(std::string_view key, const Cell& value);
-  void text(std::string_view key, std::string_view value);
-  void figure(std::string_view key, double value, Cell::Kind kind);
+  void text(std::string_view key, std::string_view value) {
+    key_name(next(), key);
+    put(value);
+  }
+  void figure(std::string_view key, double value, Cell::Kind kind) {
+    key_name(next(), key);
+    put_figure(value, kind);
+  }
   // Cell COLUMN of row ROW (from 1) of list LIST.
-  void list_text(std::string_view list, std::size_t row, std::string_view column, std::string_view value);
-  void list_figure(std::string_view list, std::size_t row, std::string_view column, double value, Cell::Kind kind);
-  void list_cell(std::string_view list, std::size_t row, std::string_view column, const Cell& value);
+  void list_text(std::string_view list, std::size_t row, std::string_view column, std::string_view value) {
+    list_name(next(), list, row, column);
+    put(value);
+  }
+  void list_figure(std::string_view list, std::size_t row, std::string_view column, double value, Cell::Kind kind) {
+    list_name(next(), list, row, column);
+    put_figure(value, kind);
+  }
+  void list_cell(std::string_view list, std::size_t row, std::string_view column, const Cell& value) {
+    list_name(next(), list, row, column);
+    put_cell(value);
+  }
   // Then warning_list: the texts joined by "; ".
   void warning(std::string_view text);
   // Ends the row: warning_list, and the strings a longer row left.
   void finish();
 
  private:
-  std::size_t next();
+  // The place of the next column; a row longer than the last grows.
+  std::size_t next() { return n_ < f_.columns.size() ? n_++ : grown(); }
+  std::size_t grown();
   void reshaped();
   // The value of the column just named: a text, or a figure's digits.
   void put(std::string_view value) {
@@ -246,8 +273,19 @@ class FlatWriter {
     f_.ends.push_back(f_.text.size());
     f_.text.push_back(',');
   }
+  // Column `at` named so; made of lasting texts, the same name as last time
+  // is known without a look at it.
+  void key_name(std::size_t at, std::string_view key) {
+    const FlatRow::NameSource source{lasting_ ? key.data() : nullptr, key.size()};
+    if (!(source.key && f_.sources[at] == source)) name(at, source, {key});
+  }
+  void list_name(std::size_t at, std::string_view list, std::size_t row, std::string_view column) {
+    const FlatRow::NameSource source{lasting_ ? list.data() : nullptr, list.size(), row, column.data(), column.size()};
+    if (!(source.key && f_.sources[at] == source)) list_named(at, source, list, row, column);
+  }
+  void list_named(std::size_t at, FlatRow::NameSource source, std::string_view list, std::size_t row,
+                  std::string_view column);
   void name(std::size_t at, FlatRow::NameSource source, std::initializer_list<std::string_view> pieces);
-  std::size_t list_name(std::string_view list, std::size_t row, std::string_view column);
   FlatRow& f_;
   std::size_t n_ = 0;
   bool reshaped_ = false;

@@ -12,6 +12,8 @@
 
 namespace rfdesk {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // A screen label without its blanks and its "=": "  LP =" -> "LP".
@@ -135,7 +137,7 @@ wideband::WholeDesign design_for(const WidebandOptions& o, wideband::Entries& e,
   return w;
 }
 
-constexpr const char* kFigureKeys[] = {"fo",          "q0",          "source_q", "load_q",  "transformation",
+constexpr std::string_view kFigureKeys[] = {"fo",          "q0",          "source_q", "load_q",  "transformation",
                                        "max_loss_db", "min_loss_db", "max_vswr", "min_vswr"};
 constexpr std::string_view kComponents = "components";
 const std::vector<std::string> kComponentColumns = {"label", "value", "unit", "kind", "place"};
@@ -149,7 +151,11 @@ struct Part {
   const char* place;
 };
 Part part_of(const wideband::ComponentRow& row) {
-  const std::string_view label = without_equals(row.label);
+  // The table's labels are two letters and " =".
+  const std::string_view label =
+      row.label.size() == 4 && row.label.ends_with(" =") && row.label[0] != ' ' && row.label[1] != ' '
+          ? row.label.substr(0, 2)
+          : without_equals(row.label);
   const bool port = label == "RH" || label == "RL";
   const char* kind = port ? "termination" : label[0] == 'L' ? "inductor" : "capacitor";
   const char* place = port ? (label == "RH" ? "source" : "load") : label.size() > 1 && label[1] == 'P' ? "shunt" : "series";
@@ -175,7 +181,7 @@ std::string order_warning(double typed, int order) {
 // neither the screen's digits nor the report itself.
 template <class Sink>
 void tell(const wideband::WholeDesign& w, const WidebandOptions& o, Sink& to) {
-  to.text("load", "LOAD", w.figures.reactive ? "reactive" : "resistive");
+  to.text("load"sv, "LOAD", w.figures.reactive ? "reactive"sv : "resistive"sv);
   int k = 0;
   for (const wideband::FigureLine& line : wideband::figure_lines(w.figures)) to.figure(kFigureKeys[k++], line);
   to.order(w.order);
@@ -185,10 +191,12 @@ void tell(const wideband::WholeDesign& w, const WidebandOptions& o, Sink& to) {
 
 struct ToReport {
   Report& r;
-  void text(const char* key, const char* label, const char* value) { r.add(key, label, rfdesk::text(value)); }
-  void figure(const char* key, const wideband::FigureLine& line) {
+  void text(std::string_view key, const char* label, std::string_view value) {
+    r.add(std::string(key), label, rfdesk::text(std::string(value)));
+  }
+  void figure(std::string_view key, const wideband::FigureLine& line) {
     const std::string shown = rf::plain_field(line.value);
-    r.add(key, std::string(without_equals(line.label)),
+    r.add(std::string(key), std::string(without_equals(line.label)),
           kind_of(line) == Cell::Kind::Single ? single_figure(static_cast<float>(line.whole), shown)
                                                : rfdesk::figure(line.whole, shown),
           unit_name(line.unit));
@@ -216,9 +224,9 @@ struct ToReport {
 
 struct ToFlatRow {
   FlatWriter w;
-  void text(const char* key, const char*, const char* value) { w.text(key, value); }
-  void figure(const char* key, const wideband::FigureLine& line) { w.figure(key, whole_of(line), kind_of(line)); }
-  void order(int order) { w.figure("order", order, Cell::Kind::Double); }
+  void text(std::string_view key, const char*, std::string_view value) { w.text(key, value); }
+  void figure(std::string_view key, const wideband::FigureLine& line) { w.figure(key, whole_of(line), kind_of(line)); }
+  void order(int order) { w.figure("order"sv, order, Cell::Kind::Double); }
   void warn(const char*, const std::string& text) { w.warning(text); }
   void components(const std::vector<wideband::ComponentRow>& table) {
     std::size_t k = 0;
