@@ -62,6 +62,37 @@ bool CsvReader::buffered() const {
   return at_ < end_ || const_cast<std::streambuf&>(in_).in_avail() > 0;
 }
 
+// The quotient of two exact doubles is the double nearest the decimal, and
+// strtold read to a double gives the same: no decimal of three places lies
+// near enough to a midpoint between doubles for the long double's rounding
+// to move it there.
+bool plain_decimal(std::string_view v, double& value) {
+  std::size_t i = 0;
+  const bool minus = !v.empty() && v[0] == '-';
+  if (!v.empty() && (v[0] == '-' || v[0] == '+')) i = 1;
+  std::uint64_t m = 0;
+  int digits = 0, decimals = -1;  // significant digits; places after the point
+  bool any = false;
+  for (; i < v.size(); ++i) {
+    const char ch = v[i];
+    if (ch == '.') {
+      if (decimals >= 0) return false;
+      decimals = 0;
+      continue;
+    }
+    if (ch < '0' || ch > '9') return false;
+    any = true;
+    if ((m != 0 || ch != '0') && ++digits > 15) return false;
+    m = m * 10 + static_cast<std::uint64_t>(ch - '0');
+    if (decimals >= 0 && ++decimals > 3) return false;
+  }
+  if (!any) return false;
+  static constexpr double kScale[] = {1, 10, 100, 1000};
+  const double q = static_cast<double>(m) / kScale[decimals < 0 ? 0 : decimals];
+  value = minus ? -q : q;
+  return true;
+}
+
 namespace {
 
 // The bytes that end a run of an unquoted field's text.
@@ -179,6 +210,7 @@ struct Runner {
   struct Column {
     CLI::Option* option = nullptr;
     double* number = nullptr;  // a plain number, set without the parser
+    std::string* words_of = nullptr;  // a plain text, set without the parser
     bool words = false;  // a positional's values, separated by blanks
     bool fast = false;   // set through the option's own conversion
     bool plot = false;
@@ -186,6 +218,8 @@ struct Runner {
   // Options that hold a plain number with no check of CLI11's, and where
   // this runner keeps them.
   std::vector<std::pair<const CLI::Option*, double*>> numbers;
+  // And those that hold a text as given.
+  std::vector<std::pair<const CLI::Option*, std::string*>> texts;
   std::vector<Column> columns;
   std::vector<CLI::Option*> required;
 
@@ -211,6 +245,8 @@ struct Runner {
       c.plot = c.option->check_name("--plot");
       for (const auto& [option, target] : numbers)
         if (option == c.option && c.fast && !c.words) c.number = target;
+      for (const auto& [option, target] : texts)
+        if (option == c.option && c.fast && !c.words) c.words_of = target;
     }
     for (const CLI::Option* o : app.get_options())
       if (o->get_required()) required.push_back(const_cast<CLI::Option*>(o));
@@ -232,6 +268,17 @@ std::vector<std::pair<const char*, double WidebandOptions::*>> plain_numbers<Wid
           {"--order", &WidebandOptions::order}};
 }
 
+// And its options that take any text as it is: no check, transform or
+// callback, one value.
+template <typename Options>
+std::vector<std::pair<const char*, std::string Options::*>> plain_texts() {
+  return {};
+}
+template <>
+std::vector<std::pair<const char*, std::string WidebandOptions::*>> plain_texts<WidebandOptions>() {
+  return {{"--load", &WidebandOptions::load}};
+}
+
 // A subcommand without a flat row of its own: its report is flattened.
 template <typename Options>
 bool no_flat_row(const Options&, FlatRow&, std::optional<DesignError>&) {
@@ -248,6 +295,8 @@ struct RunnerFor : Runner {
     pristine = o;  // with whatever registering set
     for (const auto& [name, member] : plain_numbers<Options>())
       if (const CLI::Option* opt = app.get_option_no_throw(name)) numbers.emplace_back(opt, &(o.*member));
+    for (const auto& [name, member] : plain_texts<Options>())
+      if (const CLI::Option* opt = app.get_option_no_throw(name)) texts.emplace_back(opt, &(o.*member));
   }
   void reset() override { o = pristine; }
   Report run() override { return Run(o); }
@@ -349,6 +398,7 @@ class Designer {
     given_.clear();
     to_convert_.clear();
     numbers_.clear();
+    texts_.clear();
     for (std::size_t i = 0; i < header_.names.size(); ++i) {
       if (static_cast<int>(i) == header_.command_column) continue;
       const std::string_view v = trimmed(fields[i]);
@@ -371,6 +421,11 @@ class Designer {
       for (CLI::Option* g : given_) slow |= g == c.option;
       given_.push_back(c.option);
       if (c.number) {
+        double value = 0;
+        if (plain_decimal(v, value)) {
+          numbers_.emplace_back(c.number, value);
+          continue;
+        }
         // Read as CLI11 reads a number; what it would refuse, or the checks
         // after it would, takes the full parse for its words.
         char text[64];
@@ -381,9 +436,16 @@ class Designer {
         std::memcpy(text, v.data(), v.size());
         text[v.size()] = '\0';
         char* end = nullptr;
-        const auto value = static_cast<double>(std::strtold(text, &end));
+        value = static_cast<double>(std::strtold(text, &end));
         slow |= end != text + v.size() || !std::isfinite(value);
         numbers_.emplace_back(c.number, value);
+        continue;
+      }
+      if (c.words_of) {
+        // A value CLI11 would take for an option's name, or "inf" as any
+        // option's value, gets the full parse's words.
+        slow |= looks_like_option(v) || non_finite(v);
+        texts_.emplace_back(c.words_of, v);
         continue;
       }
       to_convert_.push_back(c.option);
@@ -402,6 +464,7 @@ class Designer {
     }
     r.reset();
     for (const auto& [target, value] : numbers_) *target = value;
+    for (const auto& [target, value] : texts_) target->assign(value);
     auto is_given = [&](const CLI::Option* o) { return std::find(given_.begin(), given_.end(), o) != given_.end(); };
     if (!slow)
       for (const CLI::Option* o : r.required) slow |= !is_given(o);
@@ -486,6 +549,7 @@ class Designer {
   std::vector<CLI::Option*> given_;
   std::vector<CLI::Option*> to_convert_;  // given and set through CLI11
   std::vector<std::pair<double*, double>> numbers_;
+  std::vector<std::pair<std::string*, std::string_view>> texts_;
   std::vector<std::string> args_;
   std::optional<DesignError> refused_;
 };

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rfdesk {
@@ -36,6 +37,11 @@ class CsvReader {
   std::size_t at_ = 0, end_ = 0;
   std::size_t line_ = 0, start_line_ = 0;
 };
+
+// A number as CLI11 reads it (strtold, to a double) where the text is
+// plain: an optional sign, digits with at most three decimals, fifteen
+// significant digits in all. False, with `value` untouched, for any other text.
+bool plain_decimal(std::string_view text, double& value);
 
 // Rows designed at a time by one thread, and the rows whose results fix the
 // CSV columns before the first row is written.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -82,6 +83,13 @@ TEST_F(BatchFiles, RowsReadAsTheSameOptionsOnTheCommandLine) {
       {"wideband", {{"f1", "10"}, {"f2", "20"}, {"rh", "50"}, {"rl", "12.5"}, {"order", "4"}, {"load", "-x"}}},
       {"wideband", {{"f1", "10"}, {"f2", "20"}, {"rh", "50"}, {"rl", "12.5"}, {"order", "4"}, {"terminating", "odd"}}},
       {"wideband", {{"f1", "10"}, {"f2", "20"}, {"rh", "50"}, {"rl", "12.5"}, {"order", "4"}, {"load", "series-l:0"}}},
+      // Numbers read without the parser, and those beside them that are not.
+      {"wideband", {{"f1", "+10."}, {"f2", "020.000"}, {"rh", "50.125"}, {"rl", "12.5001"}, {"order", "4."}}},
+      {"wideband", {{"f1", ".5"}, {"f2", "1.5"}, {"rh", "999999999999999"}, {"rl", "1234567890123456"}, {"order", "8"}}},
+      {"wideband", {{"f1", "-0"}, {"f2", "20"}, {"rh", "50"}, {"rl", "12.5"}, {"order", "4"}}},
+      {"wideband", {{"f1", "10"}, {"f2", "20"}, {"rh", "50"}, {"rl", "12.5"}, {"order", "."}}},
+      {"wideband", {{"f1", "10"}, {"f2", "20"}, {"rh", "50"}, {"rl", "12.5"}, {"order", "4"}, {"load", "inf"}}},
+      {"wideband", {{"f1", "10"}, {"f2", "20"}, {"rh", "50"}, {"rl", "12.5"}, {"order", "4"}, {"load", "-l:1"}}},
       {"atten", {{"db", "10"}}},
       {"atten", {{"db", "20"}, {"zi", "75"}, {"--zo", "50"}, {"power", "5"}}},
       {"atten", {{"pin", "10"}, {"pout", "1"}}},
@@ -415,6 +423,38 @@ TEST(BatchCsv, RecordsAsWritten) {
     if (text.starts_with("\"two")) {
       EXPECT_EQ(lines, (std::vector<std::size_t>{1, 3}));
     }
+  }
+}
+
+// Plain decimals read to the same double as strtold gives, and every other
+// text left to it.
+TEST(BatchNumbers, PlainDecimalsReadAsStrtold) {
+  std::vector<std::string> texts = {"0", "-0", "+0", "0.5", "12.5", "0.001", "999.999", "123456789012.345",
+                                    "999999999999999", "5.", ".5", "-.125", "+7.250", "0000000000000001"};
+  // Decimals of up to three places near doubles' midpoints, and random ones.
+  std::uint64_t x = 88172645463325252u;
+  for (int i = 0; i < 200000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    const int places = static_cast<int>(x % 4);
+    const std::uint64_t m = (x >> 8) % (i % 2 ? 1000000000000000u : 100000u);
+    std::string t = std::to_string(m);
+    if (places) {
+      if (t.size() <= static_cast<std::size_t>(places)) t.insert(0, static_cast<std::size_t>(places) - t.size() + 1, '0');
+      t.insert(t.size() - static_cast<std::size_t>(places), ".");
+    }
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    double v = -1;
+    ASSERT_TRUE(plain_decimal(t, v)) << t;
+    const double want = static_cast<double>(std::strtold(t.c_str(), nullptr));
+    ASSERT_EQ(std::memcmp(&v, &want, sizeof v), 0) << t << ": " << v << " against " << want;
+  }
+  for (const char* t : {"", "-", "+", ".", "1.2345", "1e3", "0x10", "inf", "nan", "1.2.3", "1,5", " 1", "1 ",
+                        "--1", "1234567890123456", "12345678901234.56", "1_0", "١"}) {
+    double v = 42;
+    EXPECT_FALSE(plain_decimal(t, v)) << t;
+    EXPECT_EQ(v, 42) << t;
   }
 }
 
