@@ -34,7 +34,7 @@ std::string_view unit_spelling(std::string_view u) {
   while (!u.empty() && u.front() == ' ') u.remove_prefix(1);
   while (!u.empty() && u.back() == ' ') u.remove_suffix(1);
   if (u == "mW") return "mW";
-  static const std::pair<std::string_view, const char*> names[] = {
+  static constexpr std::pair<std::string_view, std::string_view> names[] = {
       {"NH", "nH"},    {"PF", "pF"},    {"UH", "uH"}, {"MH", "mH"},   {"UF", "uF"}, {"NF", "nF"},
       {"OHM", "ohm"},  {"OHMS", "ohm"}, {"MHZ", "MHz"}, {"DB", "dB"}, {"DEG", "deg"}};
   for (const auto& [screen, name] : names) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -28,10 +29,28 @@ std::string_view without_equals(std::string_view s) {
   return strip(s);
 }
 
+// The number after the colon as std::stod reads it.
+bool load_value(const std::string& text, std::size_t from, double& v) {
+  const std::string_view digits = std::string_view(text).substr(from);
+  // A few digits and a point: from_chars rounds as strtod does, without a
+  // copy, and nothing so short under- or overflows.
+  if (!digits.empty() && digits.size() <= 20 && digits.find_first_not_of("0123456789.") == std::string_view::npos) {
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (ec == std::errc() && end == digits.data() + digits.size()) return true;
+  }
+  std::size_t used = 0;
+  try {
+    v = std::stod(text.substr(from), &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  return used != 0 && used == text.size() - from;
+}
+
 void parse_load(const std::string& text, wideband::Entries& e) {
   const auto colon = text.find(':');
-  const std::string kind = text.substr(0, colon);
   if (colon == std::string::npos) throw UsageError("--load wants KIND:VALUE, e.g. series-l:120");
+  const std::string_view kind = std::string_view(text).substr(0, colon);
   if (kind == "series-l") {
     e.load_type = 'S', e.letter = 'L';
   } else if (kind == "series-c") {
@@ -43,15 +62,8 @@ void parse_load(const std::string& text, wideband::Entries& e) {
   } else {
     throw UsageError("--load kind must be series-l, series-c, shunt-l or shunt-c");
   }
-  std::size_t used = 0;
   double v = 0;
-  try {
-    v = std::stod(text.substr(colon + 1), &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size() - colon - 1 || !std::isfinite(v))
-    throw UsageError("--load wants a number after the colon");
+  if (!load_value(text, colon + 1, v) || !std::isfinite(v)) throw UsageError("--load wants a number after the colon");
   if (v == 0) throw UsageError("--load value must not be 0");
   e.X = v;
 }
