@@ -22,6 +22,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <unistd.h>
 #include <ext/stdio_filebuf.h>
@@ -672,6 +673,7 @@ class RowWriter {
   };
   struct Shape {
     std::vector<std::string> columns;
+    std::vector<FlatRow::NameSource> sources;  // when the row's names had lasting ones
     std::vector<int> slots;
     std::vector<Run> runs;
     std::vector<std::size_t> unplaced;
@@ -683,10 +685,18 @@ class RowWriter {
     if (&flat == last_flat_ && flat.shape == last_shape_ && last_ < shapes_.size()) return shapes_[last_];
     last_flat_ = &flat;
     last_shape_ = flat.shape;
+    // The same sources make the same names, and compare as bytes.
+    static_assert(std::has_unique_object_representations_v<FlatRow::NameSource>);
+    auto same = [&](const Shape& s) {
+      if (s.columns.size() != columns.size()) return false;
+      if (flat.lasting_names && !s.sources.empty())
+        return std::memcmp(s.sources.data(), flat.sources.data(), columns.size() * sizeof(FlatRow::NameSource)) == 0;
+      return s.columns == columns;
+    };
     // The last row's shape first: neighbouring rows mostly share it.
-    if (last_ < shapes_.size() && shapes_[last_].columns == columns) return shapes_[last_];
+    if (last_ < shapes_.size() && same(shapes_[last_])) return shapes_[last_];
     for (std::size_t k = 0; k < shapes_.size(); ++k)
-      if (shapes_[k].columns == columns) {
+      if (same(shapes_[k])) {
         last_ = k;
         return shapes_[k];
       }
@@ -694,6 +704,7 @@ class RowWriter {
     last_ = shapes_.size();
     Shape& s = shapes_.emplace_back();
     s.columns = columns;
+    if (flat.lasting_names) s.sources.assign(flat.sources.begin(), flat.sources.begin() + static_cast<std::ptrdiff_t>(columns.size()));
     s.slots.assign(layout_.results.size(), -1);
     for (std::size_t k = 0; k < columns.size(); ++k) {
       const auto it = layout_.index.find(columns[k]);

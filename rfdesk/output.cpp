@@ -363,6 +363,7 @@ void FlatWriter::put_cell(const Cell& value) {
 
 void FlatWriter::item(std::string_view key, const Cell& value) {
   if (value.kind == Cell::Kind::Complex) {
+    unsourced_ = true;
     std::size_t at = next();
     name(at, {}, {key, ".re"});
     put_figure(value.value, Cell::Kind::Double);
@@ -385,6 +386,7 @@ void FlatWriter::finish() {
   static constexpr std::string_view kWarnings = "warning_list";
   name(at, {kWarnings.data(), kWarnings.size()}, {kWarnings});
   put(warnings_);
+  f_.lasting_names = lasting_ && !unsourced_;
   if (f_.columns.size() > n_) reshaped();
   while (f_.columns.size() > n_) {
     f_.spare_columns.push_back(std::move(f_.columns.back()));

@@ -210,6 +210,9 @@ struct FlatRow {
     bool operator==(const NameSource&) const = default;
   };
   std::vector<NameSource> sources;
+  // Every column's name has its lasting source: rows whose sources are the
+  // same have the same columns.
+  bool lasting_names = false;
 };
 FlatRow flatten(const Report& r);
 // The same into `into`, whose strings are reused: a loop over many reports
@@ -290,6 +293,7 @@ class FlatWriter {
   std::size_t n_ = 0;
   bool reshaped_ = false;
   bool lasting_;
+  bool unsourced_ = false;  // a name without a lasting source was written
   std::string warnings_;
 };
 
