@@ -175,9 +175,10 @@ bool CsvReader::next(std::vector<std::string>& fields) {
 namespace {
 
 std::string_view trimmed(std::string_view s) {
-  const auto a = s.find_first_not_of(" \t");
-  if (a == std::string_view::npos) return {};
-  return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+  auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
 }
 
 const char* const kCommands[] = {"wideband", "atten", "triode", "y2s"};
@@ -204,14 +205,34 @@ struct Runner {
   CLI::App app;
   std::string command;
   virtual void reset() = 0;
+  // Back to the options as registered. After a row that set only plain
+  // numbers and texts, only those are put back.
+  void restore() {
+    if (only_set_) {
+      for (const int k : set_numbers_) restore_number(k);
+      for (const int k : set_texts_) restore_text(k);
+    } else {
+      reset();
+    }
+    only_set_ = false;
+    set_numbers_.clear();
+    set_texts_.clear();
+  }
+  // The row set these plain members and nothing else.
+  void only_set(int number_or_text, bool text) {
+    (text ? set_texts_ : set_numbers_).push_back(number_or_text);
+  }
+  void set_only_those() { only_set_ = true; }
   virtual Report run() = 0;
   // The CSV row without the report, where the subcommand can; false: run().
   virtual bool run_flat(FlatRow&, std::optional<DesignError>&) { return false; }
 
   struct Column {
     CLI::Option* option = nullptr;
-    double* number = nullptr;  // a plain number, set without the parser
-    std::string* words_of = nullptr;  // a plain text, set without the parser
+    int number = -1;  // a plain number's place, set without the parser
+    int text = -1;    // a plain text's, the same
+    // The options this one excludes and needs (CLI11 gives copies of its sets).
+    std::vector<const CLI::Option*> excludes, needs;
     bool words = false;  // a positional's values, separated by blanks
     bool fast = false;   // set through the option's own conversion
     bool plot = false;
@@ -221,6 +242,16 @@ struct Runner {
   std::vector<std::pair<const CLI::Option*, double*>> numbers;
   // And those that hold a text as given.
   std::vector<std::pair<const CLI::Option*, std::string*>> texts;
+
+ protected:
+  virtual void restore_number(int k) = 0;
+  virtual void restore_text(int k) = 0;
+
+ private:
+  bool only_set_ = false;
+  std::vector<int> set_numbers_, set_texts_;
+
+ public:
   std::vector<Column> columns;
   std::vector<CLI::Option*> required;
 
@@ -244,10 +275,12 @@ struct Runner {
       c.fast = c.option->get_type_size_min() > 0 && c.option->get_envname().empty() &&
                !c.option->get_force_callback();
       c.plot = c.option->check_name("--plot");
-      for (const auto& [option, target] : numbers)
-        if (option == c.option && c.fast && !c.words) c.number = target;
-      for (const auto& [option, target] : texts)
-        if (option == c.option && c.fast && !c.words) c.words_of = target;
+      for (std::size_t k = 0; k < numbers.size(); ++k)
+        if (numbers[k].first == c.option && c.fast && !c.words) c.number = static_cast<int>(k);
+      for (std::size_t k = 0; k < texts.size(); ++k)
+        if (texts[k].first == c.option && c.fast && !c.words) c.text = static_cast<int>(k);
+      for (const CLI::Option* x : c.option->get_excludes()) c.excludes.push_back(x);
+      for (const CLI::Option* x : c.option->get_needs()) c.needs.push_back(x);
     }
     for (const CLI::Option* o : app.get_options())
       if (o->get_required()) required.push_back(const_cast<CLI::Option*>(o));
@@ -295,11 +328,21 @@ struct RunnerFor : Runner {
     Register(app, o);
     pristine = o;  // with whatever registering set
     for (const auto& [name, member] : plain_numbers<Options>())
-      if (const CLI::Option* opt = app.get_option_no_throw(name)) numbers.emplace_back(opt, &(o.*member));
+      if (const CLI::Option* opt = app.get_option_no_throw(name)) {
+        numbers.emplace_back(opt, &(o.*member));
+        number_members.push_back(member);
+      }
     for (const auto& [name, member] : plain_texts<Options>())
-      if (const CLI::Option* opt = app.get_option_no_throw(name)) texts.emplace_back(opt, &(o.*member));
+      if (const CLI::Option* opt = app.get_option_no_throw(name)) {
+        texts.emplace_back(opt, &(o.*member));
+        text_members.push_back(member);
+      }
   }
   void reset() override { o = pristine; }
+  void restore_number(int k) override { *numbers[static_cast<std::size_t>(k)].second = pristine.*number_members[static_cast<std::size_t>(k)]; }
+  void restore_text(int k) override { *texts[static_cast<std::size_t>(k)].second = pristine.*text_members[static_cast<std::size_t>(k)]; }
+  std::vector<double Options::*> number_members;
+  std::vector<std::string Options::*> text_members;
   Report run() override { return Run(o); }
   bool run_flat(FlatRow& into, std::optional<DesignError>& refused) override { return Flat(o, into, refused); }
 };
@@ -419,9 +462,9 @@ class Designer {
       }
       if (!c.fast) slow = true;
       if (slow) continue;
-      for (CLI::Option* g : given_) slow |= g == c.option;
-      given_.push_back(c.option);
-      if (c.number) {
+      for (const Runner::Column* g : given_) slow |= g->option == c.option;
+      given_.push_back(&c);
+      if (c.number >= 0) {
         double value = 0;
         if (plain_decimal(v, value)) {
           numbers_.emplace_back(c.number, value);
@@ -442,11 +485,11 @@ class Designer {
         numbers_.emplace_back(c.number, value);
         continue;
       }
-      if (c.words_of) {
+      if (c.text >= 0) {
         // A value CLI11 would take for an option's name, or "inf" as any
         // option's value, gets the full parse's words.
         slow |= looks_like_option(v) || non_finite(v);
-        texts_.emplace_back(c.words_of, v);
+        texts_.emplace_back(c.text, v);
         continue;
       }
       to_convert_.push_back(c.option);
@@ -463,17 +506,25 @@ class Designer {
       const auto n = static_cast<int>(c.option->count());
       slow |= n < c.option->get_items_expected_min() || n > c.option->get_items_expected_max();
     }
-    r.reset();
-    for (const auto& [target, value] : numbers_) *target = value;
-    for (const auto& [target, value] : texts_) target->assign(value);
-    auto is_given = [&](const CLI::Option* o) { return std::find(given_.begin(), given_.end(), o) != given_.end(); };
+    r.restore();
+    for (const auto& [k, value] : numbers_) *r.numbers[static_cast<std::size_t>(k)].second = value;
+    for (const auto& [k, value] : texts_) r.texts[static_cast<std::size_t>(k)].second->assign(value);
+    auto is_given = [&](const CLI::Option* o) {
+      return std::any_of(given_.begin(), given_.end(), [o](const Runner::Column* g) { return g->option == o; });
+    };
     if (!slow)
       for (const CLI::Option* o : r.required) slow |= !is_given(o);
     if (!slow)
-      for (const CLI::Option* o : given_) {
-        for (const CLI::Option* x : o->get_excludes()) slow |= is_given(x);
-        for (const CLI::Option* x : o->get_needs()) slow |= !is_given(x);
+      for (const Runner::Column* g : given_) {
+        for (const CLI::Option* x : g->excludes) slow |= is_given(x);
+        for (const CLI::Option* x : g->needs) slow |= !is_given(x);
       }
+    if (!slow && to_convert_.empty()) {
+      // Nothing but these members changed: the next row puts back only them.
+      for (const auto& [k, value] : numbers_) r.only_set(k, false);
+      for (const auto& [k, value] : texts_) r.only_set(k, true);
+      r.set_only_those();
+    }
     if (!slow) {
       try {
         for (CLI::Option* o : to_convert_) o->run_callback();
@@ -547,10 +598,10 @@ class Designer {
   const std::string& fixed_;
   bool csv_;
   std::array<std::unique_ptr<Runner>, kCommandCount> runners_;
-  std::vector<CLI::Option*> given_;
+  std::vector<const Runner::Column*> given_;
   std::vector<CLI::Option*> to_convert_;  // given and set through CLI11
-  std::vector<std::pair<double*, double>> numbers_;
-  std::vector<std::pair<std::string*, std::string_view>> texts_;
+  std::vector<std::pair<int, double>> numbers_;
+  std::vector<std::pair<int, std::string_view>> texts_;
   std::vector<std::string> args_;
   std::optional<DesignError> refused_;
 };
