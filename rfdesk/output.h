@@ -137,7 +137,7 @@ inline constexpr std::array<bool, 256> kCsvPlainBytes = [] {
   for (int u = 0x20; u <= 0x7e; ++u) t[static_cast<std::size_t>(u)] = u != ',' && u != '"' && u != '\\';
   return t;
 }();
-inline bool csv_plain(std::string_view s) {
+constexpr bool csv_plain(std::string_view s) {
   for (const char ch : s)
     if (!kCsvPlainBytes[static_cast<unsigned char>(ch)]) return false;
   return true;
@@ -253,6 +253,24 @@ class FlatWriter {
   void list_cell(std::string_view list, std::size_t row, std::string_view column, const Cell& value) {
     list_name(next(), list, row, column);
     put_cell(value);
+  }
+  // A short word of the program's own (a label, a unit), made plain and
+  // padded once, so that a row copies it in one move.
+  struct Word {
+    char text[8]{};
+    std::uint8_t size = 0;
+    constexpr explicit Word(std::string_view w) : size(static_cast<std::uint8_t>(w.size())) {
+      if (w.size() > sizeof text || !csv_plain(w)) throw std::invalid_argument("not a short plain word");
+      for (std::size_t i = 0; i < w.size(); ++i) text[i] = w[i];
+    }
+    std::string_view view() const { return {text, size}; }
+  };
+  void list_word(std::string_view list, std::size_t row, std::string_view column, const Word& w) {
+    list_name(next(), list, row, column);
+    char* to = f_.text.room(sizeof w.text);
+    std::memcpy(to, w.text, sizeof w.text);
+    f_.text.end_at(to + w.size);
+    end_value();
   }
   // Then warning_list: the texts joined by "; ".
   void warning(std::string_view text);

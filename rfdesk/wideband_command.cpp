@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -234,6 +235,28 @@ struct ToReport {
   }
 };
 
+// A component row's label and unit as words, where they are the table's
+// own (two letters and " ="; the screens' units); null otherwise.
+const FlatWriter::Word* label_word(std::string_view label) {
+  static constexpr std::array<FlatWriter::Word, 6> kWords = {
+      FlatWriter::Word("RH"), FlatWriter::Word("RL"), FlatWriter::Word("LP"),
+      FlatWriter::Word("LS"), FlatWriter::Word("CP"), FlatWriter::Word("CS")};
+  if (label.size() != 4 || label[2] != ' ' || label[3] != '=') return nullptr;
+  for (const FlatWriter::Word& w : kWords)
+    if (label[0] == w.text[0] && label[1] == w.text[1]) return &w;
+  return nullptr;
+}
+const FlatWriter::Word* unit_word(std::string_view unit) {
+  static const std::array<std::pair<std::string_view, FlatWriter::Word>, 3> kUnits = {{
+      {"  NH"sv, FlatWriter::Word(unit_spelling("  NH"))},
+      {"  PF"sv, FlatWriter::Word(unit_spelling("  PF"))},
+      {" OHM"sv, FlatWriter::Word(unit_spelling(" OHM"))},
+  }};
+  for (const auto& [screen, word] : kUnits)
+    if (unit == screen) return &word;
+  return nullptr;
+}
+
 struct ToFlatRow {
   FlatWriter w;
   void text(std::string_view key, const char*, std::string_view value) { w.text(key, value); }
@@ -243,11 +266,18 @@ struct ToFlatRow {
   void components(const std::vector<wideband::ComponentRow>& table) {
     std::size_t k = 0;
     for (const wideband::ComponentRow& row : table) {
-      const Part part = part_of(row);
       ++k;
-      w.list_text(kComponents, k, kComponentColumns[0], part.label);
+      if (const FlatWriter::Word* label = label_word(row.label)) {
+        w.list_word(kComponents, k, kComponentColumns[0], *label);
+      } else {
+        w.list_text(kComponents, k, kComponentColumns[0], part_of(row).label);
+      }
       w.list_figure(kComponents, k, kComponentColumns[1], row.whole, Cell::Kind::Single);
-      w.list_text(kComponents, k, kComponentColumns[2], unit_spelling(row.unit));
+      if (const FlatWriter::Word* unit = unit_word(row.unit)) {
+        w.list_word(kComponents, k, kComponentColumns[2], *unit);
+      } else {
+        w.list_text(kComponents, k, kComponentColumns[2], unit_spelling(row.unit));
+      }
     }
   }
 };
