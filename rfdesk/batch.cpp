@@ -181,7 +181,7 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-const char* const kCommands[] = {"wideband", "atten", "triode", "y2s"};
+constexpr std::string_view kCommands[] = {"wideband", "atten", "triode", "y2s"};
 constexpr int kCommandCount = 4;
 
 int command_id(std::string_view name) {
@@ -365,7 +365,7 @@ std::unique_ptr<Runner> make_runner(int id) {
     default:
       return nullptr;
   }
-  r->command = kCommands[id];
+  r->command = std::string(kCommands[id]);
   return r;
 }
 

@@ -136,12 +136,14 @@ wideband::WholeDesign design_for(const WidebandOptions& o, wideband::Entries& e,
   e.RL = o.rl;
   e.typed_order = o.order;
 
-  wideband::WholeDesign w;
-  try {
-    w = wideband::design_whole(e);
-  } catch (const rf::RunError& err) {
-    throw DesignError(err.number(), run_error_text(err.number()));
-  }
+  // Made in place rather than assigned: the design holds several arrays.
+  wideband::WholeDesign w = [&] {
+    try {
+      return wideband::design_whole(e);
+    } catch (const rf::RunError& err) {
+      throw DesignError(err.number(), run_error_text(err.number()));
+    }
+  }();
   if (!w.converged) {
     DesignError why(0, std::string(kPrecisionMessage) + "; " + kPrecisionAdvice);
     if (!refused) throw why;
