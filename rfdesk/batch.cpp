@@ -698,7 +698,7 @@ class RowWriter {
       for (const std::size_t k : shape.unplaced) {
         // A figure the columns have no place for: kept as NAME=VALUE.
         if (!other_.empty()) other_ += ';';
-        other_ += safe_text(flat.columns[k]);
+        other_ += safe_text(flat.names[k]);
         other_ += '=';
         for (const char ch : safe_text(flat.value(k))) {
           if (ch == ';') {
@@ -731,7 +731,7 @@ class RowWriter {
   };
 
   const Shape& shape_of(const FlatRow& flat) {
-    const std::vector<std::string>& columns = flat.columns;
+    const std::span<const std::string> columns = flat.columns();
     // The same row's place, in the same shape as when last mapped.
     if (&flat == last_flat_ && flat.shape == last_shape_ && last_ < shapes_.size()) return shapes_[last_];
     last_flat_ = &flat;
@@ -742,7 +742,7 @@ class RowWriter {
       if (s.columns.size() != columns.size()) return false;
       if (flat.lasting_names && !s.sources.empty())
         return std::memcmp(s.sources.data(), flat.sources.data(), columns.size() * sizeof(FlatRow::NameSource)) == 0;
-      return s.columns == columns;
+      return std::equal(columns.begin(), columns.end(), s.columns.begin());
     };
     // The last row's shape first: neighbouring rows mostly share it.
     if (last_ < shapes_.size() && same(shapes_[last_])) return shapes_[last_];
@@ -754,7 +754,7 @@ class RowWriter {
     if (shapes_.size() >= 64) shapes_.clear();  // a file of ever new shapes
     last_ = shapes_.size();
     Shape& s = shapes_.emplace_back();
-    s.columns = columns;
+    s.columns.assign(columns.begin(), columns.end());
     if (flat.lasting_names) s.sources.assign(flat.sources.begin(), flat.sources.begin() + static_cast<std::ptrdiff_t>(columns.size()));
     s.slots.assign(layout_.results.size(), -1);
     for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -1052,7 +1052,7 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
       for (std::size_t r = 0; r < c.rows; ++r)
         if (c.outcomes[r].ok)
           for (const std::string& col :
-               c.outcomes[r].flat_only ? c.outcomes[r].flat.columns : flatten(c.outcomes[r].report).columns)
+               c.outcomes[r].flat_only ? c.outcomes[r].flat.column_names() : flatten(c.outcomes[r].report).column_names())
             layout.add(col);
     std::string line;
     for (std::size_t i = 0; i < columns; ++i) {

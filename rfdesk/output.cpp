@@ -297,16 +297,12 @@ void FlatWriter::reshaped() {
 
 std::size_t FlatWriter::grown() {
   reshaped();
-  // A spare comes back to the place it left (they are stacked from the
-  // end), and its source with it: sources are kept past the end.
-  if (f_.spare_columns.empty()) {
-    if (f_.sources.size() <= n_) f_.sources.resize(n_ + 1);
-    f_.sources[n_] = {};
-    f_.columns.emplace_back();
-  } else {
-    f_.columns.push_back(std::move(f_.spare_columns.back()));
-    f_.spare_columns.pop_back();
+  // A name a longer row left here comes back with its source.
+  if (n_ == f_.names.size()) {
+    f_.names.emplace_back();
+    f_.sources.emplace_back();
   }
+  f_.count = n_ + 1;
   return n_++;
 }
 
@@ -316,7 +312,7 @@ void FlatWriter::name(std::size_t at, FlatRow::NameSource source, std::initializ
   FlatRow::NameSource& known = f_.sources[at];
   if (source.key && known == source) return;
   known = source;
-  std::string& c = f_.columns[at];
+  std::string& c = f_.names[at];
   std::size_t size = 0;
   bool same = true;
   for (const std::string_view p : pieces) {
@@ -387,11 +383,8 @@ void FlatWriter::finish() {
   name(at, {kWarnings.data(), kWarnings.size()}, {kWarnings});
   put(warnings_);
   f_.lasting_names = lasting_ && !unsourced_;
-  if (f_.columns.size() > n_) reshaped();
-  while (f_.columns.size() > n_) {
-    f_.spare_columns.push_back(std::move(f_.columns.back()));
-    f_.columns.pop_back();
-  }
+  if (f_.count > n_) reshaped();
+  f_.count = n_;
 }
 
 void flatten(const Report& r, FlatRow& f) {
@@ -444,7 +437,7 @@ void write_csv(std::ostream& out, const Report& r) {
       throw UsageError("--format csv writes the design's figures as one row; the sweep's rows need a file of "
                        "their own: add --sweep-csv FILE");
   const FlatRow f = flatten(r);
-  csv_line(out, f.columns);
+  csv_line(out, f.column_names());
   csv_line(out, f.values());
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -179,7 +180,12 @@ class RowText {
 };
 
 struct FlatRow {
-  std::vector<std::string> columns;
+  // The columns' names: the first `count` of `names`. Names past them are a
+  // longer row's, kept in their places with their room for the next one.
+  std::vector<std::string> names;
+  std::size_t count = 0;
+  std::span<const std::string> columns() const { return {names.data(), count}; }
+  std::vector<std::string> column_names() const { return {names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count)}; }
   // The values one after another in one text, each followed by a comma:
   // value k ends at ends[k], where its comma is. A run of values is then
   // copied into a CSV line whole.
@@ -193,15 +199,12 @@ struct FlatRow {
     return std::string_view(text.data() + from, ends[k] - from);
   }
   std::vector<std::string> values() const;
-  // Names a shorter row left over, kept with their room for a longer one.
-  std::vector<std::string> spare_columns;
   // Changes whenever the columns do: a reader that saw this shape before
   // knows the columns without comparing them.
   std::uint64_t shape = 0;
   // Per column, the texts its name was made of where they last as long as
   // the program (a subcommand's own keys): made of the same ones again, the
-  // name is known to be the same without comparing it. Past the columns'
-  // end, the sources of the spares, which return to those places.
+  // name is known to be the same without comparing it. One per name.
   struct NameSource {
     const char* key = nullptr;
     std::size_t key_size = 0, row = 0;
@@ -279,7 +282,7 @@ class FlatWriter {
 
  private:
   // The place of the next column; a row longer than the last grows.
-  std::size_t next() { return n_ < f_.columns.size() ? n_++ : grown(); }
+  std::size_t next() { return n_ < f_.count ? n_++ : grown(); }
   std::size_t grown();
   void reshaped();
   // The value of the column just named: a text, or a figure's digits.

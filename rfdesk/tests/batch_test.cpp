@@ -504,10 +504,10 @@ TEST(BatchRows, AFlatRowIsTheReportFlattened) {
       continue;
     }
     const FlatRow expected = flatten(report);
-    EXPECT_EQ(flat.columns, expected.columns) << what;
+    EXPECT_EQ(flat.column_names(), expected.column_names()) << what;
     EXPECT_EQ(flat.values(), expected.values()) << what;
-    EXPECT_EQ(flat.shape != shape_before, flat.columns != before) << what;
-    before = flat.columns;
+    EXPECT_EQ(flat.shape != shape_before, flat.column_names() != before) << what;
+    before = flat.column_names();
     shape_before = flat.shape;
   }
   // Reports of other subcommands flattened into the same place between them
@@ -519,16 +519,16 @@ TEST(BatchRows, AFlatRowIsTheReportFlattened) {
     const Report r = run_atten(a);
     flatten(r, flat);
     const FlatRow fresh = flatten(r);
-    EXPECT_EQ(flat.columns, fresh.columns) << db;
+    EXPECT_EQ(flat.column_names(), fresh.column_names()) << db;
     EXPECT_EQ(flat.values(), fresh.values()) << db;
     WidebandOptions w;
     w.f1 = 10, w.f2 = 20, w.rh = 50, w.rl = 12.5, w.order = db;
     const Report wr = run_wideband(w);
     flatten(wr, flat);
-    EXPECT_EQ(flat.columns, flatten(wr).columns) << db;
+    EXPECT_EQ(flat.column_names(), flatten(wr).column_names()) << db;
     std::optional<DesignError> refused;
     ASSERT_TRUE(flat_wideband(w, flat, refused));
-    EXPECT_EQ(flat.columns, flatten(wr).columns) << db;
+    EXPECT_EQ(flat.column_names(), flatten(wr).column_names()) << db;
   }
   // A check asks for the report: the flat row is not made.
   WidebandOptions o;
