@@ -912,17 +912,17 @@ void write_chunk(RowWriter& w, Chunk& c, std::size_t columns) {
   }
 }
 
-// Designed and written row by row, each report while it is in the cache.
-void process_chunk(Designer& d, RowWriter& w, Chunk& c, std::size_t columns) {
+// Designed and written row by row, each report while it is in the cache,
+// at the end of `out`.
+void process_chunk(Designer& d, RowWriter& w, Chunk& c, std::size_t columns, std::string& out) {
   if (c.outcomes.empty()) c.outcomes.resize(1);
   Outcome& o = c.outcomes[0];
-  c.out.clear();
   c.failed = false;
   for (std::size_t r = 0; r < c.rows; ++r) {
     const std::string* fields = &c.fields[r * columns];
     d.design(fields, c.beyond[r] != 0, o);
     c.failed |= !o.ok;
-    w.write(c.out, c.first_row + r, fields, o);
+    w.write(out, c.first_row + r, fields, o);
     o.report.parts.clear();
   }
 }
@@ -1079,9 +1079,8 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
     Chunk c;
     std::string pending;
     while (reader.fill(c, kBatchChunkRows)) {
-      process_chunk(designer, writer, c, columns);
+      process_chunk(designer, writer, c, columns, pending);
       failed |= c.failed;
-      pending += c.out;
       if (pending.size() >= (1u << 20) || c.flush) {
         out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
         pending.clear();
@@ -1120,7 +1119,8 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
             k = work.front();
             work.pop_front();
           }
-          process_chunk(d, w, chunks[k], columns);
+          chunks[k].out.clear();
+          process_chunk(d, w, chunks[k], columns, chunks[k].out);
           {
             std::lock_guard<std::mutex> lock(m);
             ready[k] = 1;
