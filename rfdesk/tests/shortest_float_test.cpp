@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -57,6 +58,9 @@ TEST(ShortestFixed, TrickyCasesAsTheLibraryWritesThem) {
       {0x1p-16f, "0.000015258789"},
       {0x1p-10f, "0.0009765625"},
       {0x1p-1f, "0.5"},
+      // Exactly halfway between the two nearest of the fewest digits: the even one.
+      {0x1p-12f, "0.00024414062"},
+      {0.0043945312f, "0.0043945312"},
       {0x1p23f, "8388608"},
       {below(0x1p23f), "8388607.5"},
       {0x1p24f, "16777216"},
@@ -99,21 +103,25 @@ TEST(ShortestFixed, RandomFloatsOverTheRange) {
   // Every bit pattern equally likely (so each binade alike), then the mix a
   // design writes: eight significant digits from 0.001 to 1e5.
   std::uniform_int_distribution<std::uint32_t> bits(first, last);
-  std::uniform_real_distribution<double> exponent(-3, 5);
+  std::uniform_int_distribution<int> decade(0, 7);
   std::uniform_int_distribution<int> digits(10000000, 99999999);
+  const double scale[] = {1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3};
   int wrong = 0;
   for (int i = 0; i < 3'000'000 && wrong < 10; ++i) {
     float v = 0;
     if (i % 2 == 0) {
       v = std::bit_cast<float>(bits(rng) | (static_cast<std::uint32_t>(rng()) & 0x80000000u));
     } else {
-      v = static_cast<float>(digits(rng) * std::pow(10.0, std::floor(exponent(rng)) - 7));
+      v = static_cast<float>(digits(rng) * scale[decade(rng)]);
     }
-    const std::string lib = library_text(v);
-    const std::string fast = fast_text(v);
-    if (fast != lib) {
+    char want[48];
+    char got[48];
+    const char* want_end = std::to_chars(want, want + 40, v, std::chars_format::fixed).ptr;
+    const char* got_end = rfdesk::shortest_fixed(got, v);
+    if (std::string_view(got, got_end) != std::string_view(want, want_end)) {
       ++wrong;
-      ADD_FAILURE() << "bits " << std::hex << std::bit_cast<std::uint32_t>(v) << ": " << fast << ", not " << lib;
+      ADD_FAILURE() << "bits " << std::hex << std::bit_cast<std::uint32_t>(v) << ": "
+                    << std::string_view(got, got_end) << ", not " << std::string_view(want, want_end);
     }
   }
   EXPECT_EQ(wrong, 0);
