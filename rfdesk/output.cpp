@@ -15,6 +15,7 @@
 
 #include "commands.h"
 #include "rf/model/notices.h"
+#include "shortest_float.h"
 
 namespace rfdesk {
 
@@ -96,6 +97,8 @@ char* shortest_into(char* buf, double v, Cell::Kind kind) {
   // 2500000, not 1e-04 and 2.5e+06), with an exponent beyond.
   const double a = std::fabs(v);
   const auto form = a >= 1e-5 && a < 1e15 ? std::chars_format::fixed : std::chars_format::general;
+  if (kind == Cell::Kind::Single && form == std::chars_format::fixed)
+    return shortest_fixed(buf, static_cast<float>(v));
   return kind == Cell::Kind::Single ? std::to_chars(buf, buf + 40, static_cast<float>(v), form).ptr
                                     : std::to_chars(buf, buf + 40, v, form).ptr;
 }

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// One single-precision figure of a batch row as its shortest plain text:
+// std::to_chars (fixed) against rfdesk's shortest_fixed, on the mix a design
+// writes (eight significant digits, 0.001 to 1e5, both signs).
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "rfdesk/shortest_float.h"
+
+namespace {
+
+const std::vector<float>& figures() {
+  static const std::vector<float> values = [] {
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int> digits(10000000, 99999999);
+    std::uniform_int_distribution<int> decade(-3, 4);
+    std::vector<float> v(4096);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const double x = digits(rng) * std::pow(10.0, decade(rng) - 7);
+      v[i] = static_cast<float>(i % 4 == 3 ? -x : x);
+    }
+    return v;
+  }();
+  return values;
+}
+
+void BM_ToCharsFixedFloat(benchmark::State& state) {
+  const std::vector<float>& v = figures();
+  char buf[48];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    char* end = std::to_chars(buf, buf + 40, v[i++ & 4095], std::chars_format::fixed).ptr;
+    benchmark::DoNotOptimize(end);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ToCharsFixedFloat);
+
+void BM_ShortestFixed(benchmark::State& state) {
+  const std::vector<float>& v = figures();
+  char buf[48];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    char* end = rfdesk::shortest_fixed(buf, v[i++ & 4095]);
+    benchmark::DoNotOptimize(end);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ShortestFixed);
+
+}  // namespace
+
+BENCHMARK_MAIN();
