@@ -99,6 +99,9 @@ char* shortest_into(char* buf, double v, Cell::Kind kind) {
   const auto form = a >= 1e-5 && a < 1e15 ? std::chars_format::fixed : std::chars_format::general;
   if (kind == Cell::Kind::Single && form == std::chars_format::fixed)
     return shortest_fixed(buf, static_cast<float>(v));
+  // A whole number below 1e15 (so below 2^53) has no shorter text than its digits.
+  if (form == std::chars_format::fixed && v == std::trunc(v))
+    return std::to_chars(buf, buf + 40, static_cast<std::int64_t>(v)).ptr;
   return kind == Cell::Kind::Single ? std::to_chars(buf, buf + 40, static_cast<float>(v), form).ptr
                                     : std::to_chars(buf, buf + 40, v, form).ptr;
 }

@@ -3,6 +3,7 @@
 // cases where a shortest-digits writer goes wrong, then random floats over the
 // whole range. (bench/shortest_float_check.cpp goes through every float.)
 #include "rfdesk/shortest_float.h"
+#include "rfdesk/output.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -125,6 +127,23 @@ TEST(ShortestFixed, RandomFloatsOverTheRange) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// A double that is a whole number written from its integer: the same text.
+TEST(ShortestFixed, WholeDoublesAsTheLibraryWritesThem) {
+  std::vector<double> values = {1, -1, 4, 16, 100, 1e14, -1e14, 999999999999999, 123456789012345,
+                                4503599627370496.0 / 8, -9007199254740991.0 / 16};
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 100000; ++i) {
+    const auto m = static_cast<std::int64_t>(rng() % 1000000000000000u);
+    values.push_back(static_cast<double>(i % 2 ? m : -m));
+  }
+  for (const double v : values) {
+    if (v == 0) continue;
+    char want[48];
+    const char* end = std::to_chars(want, want + 40, v, std::chars_format::fixed).ptr;
+    EXPECT_EQ(rfdesk::full_text(rfdesk::figure(v, "")), std::string(want, static_cast<std::size_t>(end - want))) << v;
+  }
 }
 
 }  // namespace
