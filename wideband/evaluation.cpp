@@ -34,7 +34,7 @@ Single achieved_ratio(Single qS, const Design& design, Network& net) {
 
 namespace {
 
-// False for infinity and NaN: a value storing would refuse, or a quotient
+// True for infinity and NaN: a value storing would refuse, or a quotient
 // whose divisor was zero.
 inline bool out_of_range(float v) { return !(std::fabs(v) <= FLT_MAX); }
 
