@@ -34,6 +34,7 @@ Single achieved_ratio(Single qS, const Design& design, Network& net) {
 
 namespace {
 
+#if !defined(__SSE2__)
 // True for infinity and NaN: a value storing would refuse, or a quotient
 // whose divisor was zero.
 inline bool out_of_range(float v) { return !(std::fabs(v) <= FLT_MAX); }
@@ -156,10 +157,11 @@ bool ratios_for(const PrototypeTerms& terms, Single s0, Single s1, const Design&
   at_s1 = Single(static_cast<double>(ratio[1]));
   return true;
 }
+#endif
 
 #if defined(__SSE2__)
-// ratios_for with the two evaluations in the two low lanes of one register:
-// the same operations, each lane rounded as the scalar one is.
+// The same, with the two evaluations in the two low lanes of one register:
+// packed operations round each lane as the scalar ones do.
 struct Lanes {
   __m128 ok = _mm_castsi128_ps(_mm_set1_epi32(-1));
   // Clears ok in a lane whose value is infinite or NaN.
