@@ -17,13 +17,13 @@
 namespace wideband {
 namespace {
 
-// Every stored value of a network, bit for bit (NaN-free, so == on the bits
-// is the comparison that tells 0 from -0).
+// Bit for bit, so that 0 and -0 differ.
 bool same_bits(Single a, Single b) {
   const float fa = a.value(), fb = b.value();
   return std::memcmp(&fa, &fb, sizeof fa) == 0;
 }
 
+// Every stored value of a network.
 ::testing::AssertionResult same_network(const Network& a, const Network& b) {
   for (std::size_t k = 0; k < a.g.size(); ++k) {
     if (!same_bits(a.g[k], b.g[k])) return ::testing::AssertionFailure() << "g(" << k << ")";
@@ -60,8 +60,9 @@ std::string describe(const Design& d) {
   return buf;
 }
 
-// Designs made directly, Q and qL each over a wide range: the overflows and
-// zero divisors of the prototype come from such designs.
+// Half the designs from entries as the screens form them, half made directly
+// with Q, qL and the ratio over wide ranges: the overflows and zero divisors
+// of the prototype come from those.
 struct Sweep {
   std::mt19937_64 rng{20260102};
   std::uniform_real_distribution<double> u{0, 1};
