@@ -20,14 +20,7 @@ void turn_end_for_end(int n, Reals& g) {
   g[n + 1] = h[0];
 }
 
-// The terms of the prototype that depend on the number of resonators alone.
-// The search evaluates the prototype many times for one n, so each n's terms
-// are worked out once, by the same expressions.
-struct Terms {
-  Single s;                 // sin(pi / 2n)
-  Reals a{};                // a(k), k = 2 .. n
-  std::array<Num, 26> sin_sq{}, cos_j{};  // sin(j pi / n)^2 and cos(j pi / n), j = k - 1
-};
+using Terms = PrototypeTerms;
 
 Terms terms_for(int n) {
   const Num pi(kPi);
@@ -87,6 +80,10 @@ void prototype_from(const Terms& terms, Single qS, const Design& design, Network
 }
 
 }  // namespace
+
+const PrototypeTerms* cached_prototype_terms(int n) {
+  return n >= 1 && n <= kMostResonators ? &cached_terms(n) : nullptr;
+}
 
 // The search comes here twice an iteration: the terms of the table are used
 // where they are, and only an n beyond it works them out (on its own path, so

@@ -8,9 +8,20 @@ namespace wideband {
 namespace {
 
 Num asinh(Num v) { return rf::log(v + rf::sqrt(rf::sq(v) + 1)); }
-Num sinh(Num v) { return (rf::exp(v) - rf::exp(-v)) / 2; }
-Num cosh(Num v) { return (rf::exp(v) + rf::exp(-v)) / 2; }
-Num log10(Num v) { return rf::log(v) / rf::log(10); }
+
+// e^v and e^-v, for cosh and sinh of one v: each raises only overflow, so
+// working them out once leaves the errors as they were.
+struct Exps {
+  Num up, down;
+  explicit Exps(Num v) : up(rf::exp(v)), down(rf::exp(-v)) {}
+  Num sinh() const { return (up - down) / 2; }
+  Num cosh() const { return (up + down) / 2; }
+};
+
+Num log10(Num v) {
+  static const Num ln10 = rf::log(10);
+  return rf::log(v) / ln10;
+}
 
 Single loss_dB(Single r) { return -rf::int_floor(log10(1 - rf::sq(r)) * 100000) / 10000; }
 Single vswr(Single r) { return rf::int_floor((r * 1000 + 1000) / (1 - Num(r))) / 1000; }
@@ -20,8 +31,9 @@ Single vswr(Single r) { return rf::int_floor((r * 1000 + 1000) / (1 - Num(r))) /
 Ripple ripple_figures(Single x, Single y, int n, Single achieved) {
   const Single u = n * asinh(x);
   const Single w = n * asinh(y);
-  const Single r1 = rf::abs(cosh(w) / cosh(u));
-  const Single r2 = rf::abs(sinh(w) / sinh(u));
+  const Exps ew(w), eu(u);
+  const Single r1 = rf::abs(ew.cosh() / eu.cosh());
+  const Single r2 = rf::abs(ew.sinh() / eu.sinh());
   Ripple f;
   f.max_loss_dB = loss_dB(r1);
   f.min_loss_dB = loss_dB(r2);

@@ -19,4 +19,8 @@ struct SearchResult {
 // once a prototype value has fallen below 0.001.
 SearchResult search_source_decrement(const Design& design);
 
+// The same search with every evaluation on its own through the checked
+// arithmetic: the reference the side-by-side evaluations must match.
+SearchResult search_source_decrement_stepwise(const Design& design);
+
 }  // namespace wideband

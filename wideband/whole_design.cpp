@@ -23,17 +23,17 @@ void take_order(Design& d, int order) {
 }
 
 WholeDesign design_whole(const Entries& e) {
-  WholeDesign w;
-  Design& d = w.design;
+  Design d;
   d.load_type = e.load_type;
   d.letter = e.letter;
   d.X = e.X;
-  w.band = band_quantities(e.F1, e.F2);
-  take_band(d, w.band);
-  take_ports(d, w.band, e.RH, e.RL);
-  w.order = order_from_typed(e.typed_order);
-  take_order(d, w.order);
-  w.search = search_source_decrement(d);
+  const Band band = band_quantities(e.F1, e.F2);
+  take_band(d, band);
+  take_ports(d, band, e.RH, e.RL);
+  const int order = order_from_typed(e.typed_order);
+  take_order(d, order);
+  // The search's result is made where it is kept, not copied there.
+  WholeDesign w{d, band, order, false, search_source_decrement(d), {}, {}};
   w.converged = w.search.converged;
   if (!w.converged) return w;
   w.figures = result_figures(d, w.search);
