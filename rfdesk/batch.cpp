@@ -650,6 +650,18 @@ void put_number(std::string& out, std::size_t n) {
   out.append(buf, end);
 }
 
+// Whether two flat rows have the same columns: by their names' lasting
+// sources where both have them (the same sources make the same names).
+bool same_names(const FlatRow& a, const FlatRow& b) {
+  if (a.count != b.count) return false;
+  static_assert(std::has_unique_object_representations_v<FlatRow::NameSource>);
+  if (a.lasting_names && b.lasting_names &&
+      std::memcmp(a.sources.data(), b.sources.data(), a.count * sizeof(FlatRow::NameSource)) == 0)
+    return true;
+  const auto x = a.columns(), y = b.columns();
+  return std::equal(x.begin(), x.end(), y.begin());
+}
+
 // The CSV columns: the header's, the results', then other_results and error.
 struct Layout {
   std::vector<std::string> results;
@@ -1048,12 +1060,25 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
       for (std::size_t k = 0; k < first.size(); k += std::max<std::size_t>(n, 1)) design_chunk(designer, first[k], columns);
       for (auto& th : threads) th.join();
     }
-    for (const Chunk& c : first)
-      for (std::size_t r = 0; r < c.rows; ++r)
-        if (c.outcomes[r].ok)
-          for (const std::string& col :
-               c.outcomes[r].flat_only ? c.outcomes[r].flat.column_names() : flatten(c.outcomes[r].report).column_names())
-            layout.add(col);
+    {
+      // A row of the same names as one added before adds nothing.
+      std::vector<const FlatRow*> added;
+      FlatRow flattened;
+      for (const Chunk& c : first)
+        for (std::size_t r = 0; r < c.rows; ++r) {
+          if (!c.outcomes[r].ok) continue;
+          const FlatRow* flat = &c.outcomes[r].flat;
+          if (!c.outcomes[r].flat_only) {
+            flatten(c.outcomes[r].report, flattened);
+            flat = &flattened;
+          } else if (std::any_of(added.begin(), added.end(), [&](const FlatRow* a) { return same_names(*a, *flat); })) {
+            continue;
+          } else if (added.size() < 64) {
+            added.push_back(flat);
+          }
+          for (const std::string& col : flat->columns()) layout.add(col);
+        }
+    }
     std::string line;
     for (std::size_t i = 0; i < columns; ++i) {
       if (i) line += ',';
