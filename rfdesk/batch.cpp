@@ -846,6 +846,16 @@ struct Chunk {
   std::string out;
   bool failed = false;
   bool flush = false;  // the input waits: what is done goes out now
+  // Before the columns are known: which rows keep their outcome, and where
+  // the chunk's columns first appear, in row order: a set of names of flat
+  // rows (in `names`) or a kept row's report.
+  std::vector<char> kept;
+  std::vector<FlatRow> names;
+  struct Columns {
+    bool kept_row;
+    std::size_t index;  // into names, or the row
+  };
+  std::vector<Columns> appear;
 };
 
 class Reader {
@@ -905,22 +915,50 @@ class Reader {
   std::string error_;
 };
 
-void design_chunk(Designer& d, Chunk& c, std::size_t columns) {
+// One of the first rows' chunks, designed to learn its columns. A flat row
+// is designed again once the columns are known, which costs less than a
+// flat row kept for each; a report (it may have written files) or a
+// failure keeps its outcome.
+void learn_chunk(Designer& d, Chunk& c, std::size_t columns) {
   if (c.outcomes.size() < c.rows) c.outcomes.resize(c.rows);
+  c.kept.assign(c.rows, 0);
+  c.names.clear();
+  c.appear.clear();
   c.failed = false;
+  Outcome o;
   for (std::size_t r = 0; r < c.rows; ++r) {
-    d.design(&c.fields[r * columns], c.beyond[r] != 0, c.outcomes[r]);
-    c.failed |= !c.outcomes[r].ok;
+    d.design(&c.fields[r * columns], c.beyond[r] != 0, o);
+    c.failed |= !o.ok;
+    if (o.ok && o.flat_only) {
+      // Looked for among a few: a file of ever new names is not searched.
+      const auto known = c.names.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(c.names.size(), 64));
+      if (std::none_of(c.names.begin(), known, [&](const FlatRow& f) { return same_names(f, o.flat); })) {
+        c.appear.push_back({false, c.names.size()});
+        c.names.push_back(o.flat);
+      }
+      continue;
+    }
+    std::swap(c.outcomes[r], o);
+    c.kept[r] = 1;
+    if (c.outcomes[r].ok) c.appear.push_back({true, r});
   }
 }
 
-void write_chunk(RowWriter& w, Chunk& c, std::size_t columns) {
+// The same chunk written, its flat rows designed again.
+void write_learnt_chunk(Designer& d, RowWriter& w, Chunk& c, std::size_t columns) {
   c.out.clear();
+  Outcome o;
   for (std::size_t r = 0; r < c.rows; ++r) {
-    w.write(c.out, c.first_row + r, &c.fields[r * columns], c.outcomes[r]);
-    // Freed by the thread that made it: a free from another thread's heap
-    // takes that heap's lock.
-    c.outcomes[r].report.parts.clear();
+    const std::string* fields = &c.fields[r * columns];
+    if (c.kept[r]) {
+      w.write(c.out, c.first_row + r, fields, c.outcomes[r]);
+      // Freed by the thread that made it: a free from another thread's heap
+      // takes that heap's lock.
+      c.outcomes[r].report.parts.clear();
+      continue;
+    }
+    d.design(fields, c.beyond[r] != 0, o);
+    w.write(c.out, c.first_row + r, fields, o);
   }
 }
 
@@ -1047,34 +1085,36 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
       // Waiting for more on a pipe: the columns cannot wait, the rows can.
       c.flush = false;
     }
-    // Designed on as many threads as there are chunks, up to the jobs.
-    {
+    // Designed on as many threads as there are chunks, up to the jobs, then
+    // written by them once the columns are known.
+    std::vector<std::unique_ptr<Designer>> designers;
+    const std::size_t n = std::min<std::size_t>(jobs, first.size());
+    for (std::size_t t = 1; t < n; ++t) designers.push_back(std::make_unique<Designer>(header, o.command, !json));
+    auto on_threads = [&](auto&& each) {
       std::vector<std::thread> threads;
-      std::vector<std::unique_ptr<Designer>> designers;
-      const std::size_t n = std::min<std::size_t>(jobs, first.size());
-      for (std::size_t t = 1; t < n; ++t) designers.push_back(std::make_unique<Designer>(header, o.command, !json));
       for (std::size_t t = 1; t < n; ++t)
         threads.emplace_back([&, t] {
-          for (std::size_t k = t; k < first.size(); k += n) design_chunk(*designers[t - 1], first[k], columns);
+          for (std::size_t k = t; k < first.size(); k += n) each(*designers[t - 1], t, first[k]);
         });
-      for (std::size_t k = 0; k < first.size(); k += std::max<std::size_t>(n, 1)) design_chunk(designer, first[k], columns);
+      for (std::size_t k = 0; k < first.size(); k += std::max<std::size_t>(n, 1)) each(designer, 0, first[k]);
       for (auto& th : threads) th.join();
-    }
+    };
+    on_threads([&](Designer& d, std::size_t, Chunk& c) { learn_chunk(d, c, columns); });
     {
-      // A row of the same names as one added before adds nothing.
+      // A row's columns in the order the rows give them: a set of names
+      // already added adds nothing.
       std::vector<const FlatRow*> added;
       FlatRow flattened;
       for (const Chunk& c : first)
-        for (std::size_t r = 0; r < c.rows; ++r) {
-          if (!c.outcomes[r].ok) continue;
-          const FlatRow* flat = &c.outcomes[r].flat;
-          if (!c.outcomes[r].flat_only) {
-            flatten(c.outcomes[r].report, flattened);
-            flat = &flattened;
-          } else if (std::any_of(added.begin(), added.end(), [&](const FlatRow* a) { return same_names(*a, *flat); })) {
-            continue;
-          } else if (added.size() < 64) {
-            added.push_back(flat);
+        for (const Chunk::Columns& at : c.appear) {
+          const FlatRow* flat = &flattened;
+          if (at.kept_row) {
+            flatten(c.outcomes[at.index].report, flattened);
+          } else {
+            flat = &c.names[at.index];
+            if (std::any_of(added.begin(), added.end(), [&](const FlatRow* a) { return same_names(*a, *flat); }))
+              continue;
+            if (added.size() < 64) added.push_back(flat);
           }
           for (const std::string& col : flat->columns()) layout.add(col);
         }
@@ -1091,8 +1131,14 @@ int run_batch(const BatchOptions& o, std::ostream& out) {
     }
     line += ",other_results,error\n";
     out << line;
+    {
+      std::vector<std::unique_ptr<RowWriter>> writers;
+      for (std::size_t t = 1; t < n; ++t) writers.push_back(std::make_unique<RowWriter>(header, layout, json));
+      on_threads([&](Designer& d, std::size_t t, Chunk& c) {
+        write_learnt_chunk(d, t ? *writers[t - 1] : writer, c, columns);
+      });
+    }
     for (Chunk& c : first) {
-      write_chunk(writer, c, columns);
       failed |= c.failed;
       put(out, c);
     }

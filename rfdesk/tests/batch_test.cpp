@@ -392,6 +392,60 @@ class Stream {
 // The reader's records: RFC 4180 quoting, quotes that open in mid-field, a
 // line's CR, line ends inside quotes, a last line without its end, and a
 // byte-order mark only where the whole mark stands.
+// The result columns come in the order the first rows give them, whatever
+// made each row: a flat row or a report (a check, another subcommand), and
+// rows of every shape among them.
+TEST_F(BatchFiles, ColumnsInTheOrderTheRowsFirstGiveThem) {
+  struct Row {
+    std::string line;               // under the header below
+    std::vector<std::string> args;  // the same as a command line
+  };
+  const std::vector<std::string> wide = {"wideband", "--f1", "10", "--f2", "20", "--rh", "50", "--rl", "12.5", "--order"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> a = wide;
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  };
+  const std::vector<Row> rows = {
+      {"y2s,,,,,,,,,0.01 0 0.1 0 0 0 0.01 0", {"y2s", "0.01", "0", "0.1", "0", "0", "0", "0.01", "0"}},
+      {"wideband,10,20,50,12.5,4,,,,", with({"4"})},
+      {"atten,,,,,,,,10,", {"atten", "--db", "10"}},
+      {"wideband,10,20,50,12.5,8,,E24,,", with({"8", "--e-series", "E24"})},
+      {"wideband,10,20,50,12.5,12,shunt-c:100,,,", with({"12", "--load", "shunt-c:100"})},
+      {"wideband,10,20,50,12.5,4,,,,", with({"4"})},
+  };
+  const std::vector<std::string> inputs = {"command", "f1", "f2", "rh", "rl", "order", "load", "e-series", "db", "values"};
+  std::string text = "command,f1,f2,rh,rl,order,load,e-series,db,values\n";
+  std::vector<std::string> want = inputs, seen;
+  for (const Row& row : rows) {
+    text += row.line + "\n";
+    auto a = row.args;
+    a.insert(a.end(), {"--format", "csv"});
+    const auto single = rfdesk(a);
+    ASSERT_EQ(single.status, 0) << row.line << single.err;
+    const auto lines = records(single.out);
+    ASSERT_FALSE(lines.empty()) << row.line;
+    for (const std::string& c : lines[0]) {
+      if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+      seen.push_back(c);
+      want.push_back(std::find(inputs.begin(), inputs.end(), c) != inputs.end() ? c + "_out" : c);
+    }
+  }
+  want.insert(want.end(), {"other_results", "error"});
+  const std::string csv = file("order.csv", text);
+  for (const char* jobs : {"1", "3"}) {
+    const auto batch = rfdesk({"batch", "--jobs", jobs, csv});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const auto got = records(batch.out);
+    ASSERT_EQ(got.size(), rows.size() + 1);
+    EXPECT_EQ(got[0], want) << "--jobs " << jobs;
+    for (std::size_t k = 1; k < got.size(); ++k) {
+      EXPECT_EQ(row_of(got, k).at("error"), "") << k;
+      EXPECT_EQ(row_of(got, k).at("other_results"), "") << k;
+    }
+  }
+}
+
 TEST(BatchCsv, RecordsAsWritten) {
   using Records = std::vector<std::vector<std::string>>;
   const std::vector<std::pair<std::string, Records>> cases = {
