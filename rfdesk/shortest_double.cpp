@@ -84,6 +84,18 @@ constexpr auto kPow5 = [] {
   }
 }
 
+// x / 2^sh and x mod 2^sh for 0 < sh < 64 and a quotient under 2^64: the
+// compiler cannot know the shift is under 64, and would test for it.
+[[gnu::always_inline]] inline std::uint64_t quotient(u128 x, unsigned sh) {
+  const auto low = static_cast<std::uint64_t>(x);
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  return low >> sh | high << (64 - sh);
+}
+
+[[gnu::always_inline]] inline std::uint64_t remainder(u128 x, std::uint64_t mask) {
+  return static_cast<std::uint64_t>(x) & mask;
+}
+
 }  // namespace
 
 char* shortest_fixed(char* buf, double v) {
@@ -123,15 +135,16 @@ char* shortest_fixed(char* buf, double v) {
   std::uint64_t lo = 0;
   std::uint64_t hi = 0;
   unsigned sh = 0;
+  std::uint64_t mask = 0;
   for (;;) {
     sh = static_cast<unsigned>(s + 2 - p);
-    const u128 mask = (u128{1} << sh) - 1;
+    mask = (std::uint64_t{1} << sh) - 1;
     const std::uint64_t f = kPow5.v[p];
     x = u128{4 * c} * f;
     const u128 l = x - (narrow_below ? u128{f} : u128{2 * f});
     const u128 h = x + 2 * u128{f};
-    lo = static_cast<std::uint64_t>(l >> sh) + !(closed && (l & mask) == 0);
-    hi = static_cast<std::uint64_t>(h >> sh) - (!closed && (h & mask) == 0);
+    lo = quotient(l, sh) + !(closed && remainder(l, mask) == 0);
+    hi = quotient(h, sh) - (!closed && remainder(h, mask) == 0);
     if (lo <= hi) break;
     ++p;  // the narrower interval below a power of two held no unit
   }
@@ -149,25 +162,40 @@ char* shortest_fixed(char* buf, double v) {
       --frac;
     }
   } else {
-    m = static_cast<std::uint64_t>(x >> sh);
-    const u128 rest = x & ((u128{1} << sh) - 1);
-    const u128 half = u128{1} << (sh - 1);
+    m = quotient(x, sh);
+    const std::uint64_t rest = remainder(x, mask);
+    const std::uint64_t half = std::uint64_t{1} << (sh - 1);
     m += rest > half || (rest == half && (m & 1) != 0);
     m = m < lo ? lo : m > hi ? hi : m;
   }
   // Not a whole number, so frac >= 1: the spacing is under 1 and v is a
-  // spacing or more from every integer.
-  const int nd = digit_count(m);
-  if (nd > frac) {
-    // The digits, then those after the point (16 at most) moved one on.
-    const int whole = nd - frac;
-    put_digits(buf, m, nd);
-    u128 tail = 0;
-    std::memcpy(&tail, buf + whole, 16);
-    std::memcpy(buf + whole + 1, &tail, 16);
-    buf[whole] = '.';
-    return buf + nd + 1;
+  // spacing or more from every integer. Nor is there one between v and the
+  // digits, so their whole part is v's own.
+  const std::uint64_t whole = s < 64 ? c >> s : 0;
+  if (whole != 0) {
+    // Written apart, with no load of what was just stored: the whole part
+    // (15 digits at most), the point, then the frac digits (16 at most, as
+    // the whole part has one or more of the 17).
+    char* out = buf;
+    if (whole < 10) {
+      *out++ = static_cast<char>('0' + whole);
+    } else {
+      const int nw = digit_count(whole);
+      put_digits(out, whole, nw);
+      out += nw;
+    }
+    *out++ = '.';
+    const std::uint64_t f = m - whole * kPow10[frac];
+    if (frac <= 8) {
+      const std::uint64_t t = eight_digits(f) >> (8 * (8 - frac));
+      std::memcpy(out, &t, 8);
+    } else {
+      const u128 t = sixteen_digits(f) >> (8 * (16 - frac));
+      std::memcpy(out, &t, 16);
+    }
+    return out + frac;
   }
+  const int nd = digit_count(m);
   // "0." and the zeros before the digits (four at most from 1e-5 on).
   const u128 zeros = ~u128{0} / 255 * '0' ^ u128{'0' ^ '.'} << 8;
   std::memcpy(buf, &zeros, 16);
