@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// One single-precision figure of a batch row as its shortest plain text:
-// std::to_chars (fixed) against rfdesk's shortest_fixed, on the mix a design
-// writes (eight significant digits, 0.001 to 1e5, both signs).
+// One figure of a batch row as its shortest plain text: std::to_chars (fixed)
+// against rfdesk's shortest_fixed, on the mix a design writes. Single
+// precision: eight significant digits, 0.001 to 1e5, both signs. Double: the
+// losses (dB, 1e-5 to 3, spread evenly over the decades) and VSWRs (1 to 3)
+// of a wideband row, 16 to 17 significant digits.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -9,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "rfdesk/shortest_double.h"
 #include "rfdesk/shortest_float.h"
 
 namespace {
@@ -51,6 +54,42 @@ void BM_ShortestFixed(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShortestFixed);
+
+const std::vector<double>& double_figures() {
+  static const std::vector<double> values = [] {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> decades(-5.0, std::log10(3.0));
+    std::uniform_real_distribution<double> vswr(1.0, 3.0);
+    std::vector<double> v(4096);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = i % 2 ? vswr(rng) : std::pow(10.0, decades(rng));
+    return v;
+  }();
+  return values;
+}
+
+void BM_ToCharsFixedDouble(benchmark::State& state) {
+  const std::vector<double>& v = double_figures();
+  char buf[48];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    char* end = std::to_chars(buf, buf + 40, v[i++ & 4095], std::chars_format::fixed).ptr;
+    benchmark::DoNotOptimize(end);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ToCharsFixedDouble);
+
+void BM_ShortestFixedDouble(benchmark::State& state) {
+  const std::vector<double>& v = double_figures();
+  char buf[48];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    char* end = rfdesk::shortest_fixed(buf, v[i++ & 4095]);
+    benchmark::DoNotOptimize(end);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ShortestFixedDouble);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 
 #include "commands.h"
 #include "rf/model/notices.h"
+#include "shortest_double.h"
 #include "shortest_float.h"
 
 namespace rfdesk {
@@ -102,6 +103,7 @@ char* shortest_into(char* buf, double v, Cell::Kind kind) {
   // A whole number below 1e15 (so below 2^53) has no shorter text than its digits.
   if (form == std::chars_format::fixed && v == std::trunc(v))
     return std::to_chars(buf, buf + 40, static_cast<std::int64_t>(v)).ptr;
+  if (form == std::chars_format::fixed) return shortest_fixed(buf, v);
   return kind == Cell::Kind::Single ? std::to_chars(buf, buf + 40, static_cast<float>(v), form).ptr
                                     : std::to_chars(buf, buf + 40, v, form).ptr;
 }
