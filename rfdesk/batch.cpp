@@ -218,11 +218,14 @@ struct Runner {
     set_numbers_.clear();
     set_texts_.clear();
   }
-  // The row set these plain members and nothing else.
-  void only_set(int number_or_text, bool text) {
-    (text ? set_texts_ : set_numbers_).push_back(number_or_text);
+  // The row set these plain members (their places, with the values) and
+  // nothing else.
+  template <typename Numbers, typename Texts>
+  void set_only(const Numbers& set_numbers, const Texts& set_texts) {
+    for (const auto& [k, value] : set_numbers) set_numbers_.push_back(k);
+    for (const auto& [k, value] : set_texts) set_texts_.push_back(k);
+    only_set_ = true;
   }
-  void set_only_those() { only_set_ = true; }
   virtual Report run() = 0;
   // The CSV row without the report, where the subcommand can; false: run().
   virtual bool run_flat(FlatRow&, std::optional<DesignError>&) { return false; }
@@ -521,9 +524,7 @@ class Designer {
       }
     if (!slow && to_convert_.empty()) {
       // Nothing but these members changed: the next row puts back only them.
-      for (const auto& [k, value] : numbers_) r.only_set(k, false);
-      for (const auto& [k, value] : texts_) r.only_set(k, true);
-      r.set_only_those();
+      r.set_only(numbers_, texts_);
     }
     if (!slow) {
       try {
@@ -735,8 +736,7 @@ class RowWriter {
     std::size_t count;  // values (or empty columns) in a row
   };
   struct Shape {
-    std::vector<std::string> columns;
-    std::vector<FlatRow::NameSource> sources;  // when the row's names had lasting ones
+    FlatRow names;  // a row of this shape, for its names
     std::vector<int> slots;
     std::vector<Run> runs;
     std::vector<std::size_t> unplaced;
@@ -748,14 +748,7 @@ class RowWriter {
     if (&flat == last_flat_ && flat.shape == last_shape_ && last_ < shapes_.size()) return shapes_[last_];
     last_flat_ = &flat;
     last_shape_ = flat.shape;
-    // The same sources make the same names, and compare as bytes.
-    static_assert(std::has_unique_object_representations_v<FlatRow::NameSource>);
-    auto same = [&](const Shape& s) {
-      if (s.columns.size() != columns.size()) return false;
-      if (flat.lasting_names && !s.sources.empty())
-        return std::memcmp(s.sources.data(), flat.sources.data(), columns.size() * sizeof(FlatRow::NameSource)) == 0;
-      return std::equal(columns.begin(), columns.end(), s.columns.begin());
-    };
+    auto same = [&](const Shape& s) { return same_names(s.names, flat); };
     // The last row's shape first: neighbouring rows mostly share it.
     if (last_ < shapes_.size() && same(shapes_[last_])) return shapes_[last_];
     for (std::size_t k = 0; k < shapes_.size(); ++k)
@@ -766,8 +759,7 @@ class RowWriter {
     if (shapes_.size() >= 64) shapes_.clear();  // a file of ever new shapes
     last_ = shapes_.size();
     Shape& s = shapes_.emplace_back();
-    s.columns.assign(columns.begin(), columns.end());
-    if (flat.lasting_names) s.sources.assign(flat.sources.begin(), flat.sources.begin() + static_cast<std::ptrdiff_t>(columns.size()));
+    s.names = flat;
     s.slots.assign(layout_.results.size(), -1);
     for (std::size_t k = 0; k < columns.size(); ++k) {
       const auto it = layout_.index.find(columns[k]);
