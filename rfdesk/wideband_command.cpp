@@ -166,11 +166,7 @@ struct Part {
   const char* place;
 };
 Part part_of(const wideband::ComponentRow& row) {
-  // The table's labels are two letters and " =".
-  const std::string_view label =
-      row.label.size() == 4 && row.label.ends_with(" =") && row.label[0] != ' ' && row.label[1] != ' '
-          ? row.label.substr(0, 2)
-          : without_equals(row.label);
+  const std::string_view label = without_equals(row.label);
   const bool port = label == "RH" || label == "RL";
   const char* kind = port ? "termination" : label[0] == 'L' ? "inductor" : "capacitor";
   const char* place = port ? (label == "RH" ? "source" : "load") : label.size() > 1 && label[1] == 'P' ? "shunt" : "series";
