@@ -31,28 +31,31 @@ const std::vector<float>& figures() {
   return values;
 }
 
-void BM_ToCharsFixedFloat(benchmark::State& state) {
-  const std::vector<float>& v = figures();
+// Each value of `v` in turn written by `write`, into a buffer kept alive.
+template <typename T, typename Write>
+void write_each(benchmark::State& state, const std::vector<T>& v, Write write) {
   char buf[48];
   std::size_t i = 0;
   for (auto _ : state) {
-    char* end = std::to_chars(buf, buf + 40, v[i++ & 4095], std::chars_format::fixed).ptr;
+    char* end = write(buf, v[i++ & 4095]);
     benchmark::DoNotOptimize(end);
     benchmark::ClobberMemory();
   }
 }
+
+template <typename T>
+char* library(char* buf, T v) {
+  return std::to_chars(buf, buf + 40, v, std::chars_format::fixed).ptr;
+}
+template <typename T>
+char* ours(char* buf, T v) {
+  return rfdesk::shortest_fixed(buf, v);
+}
+
+void BM_ToCharsFixedFloat(benchmark::State& state) { write_each(state, figures(), library<float>); }
 BENCHMARK(BM_ToCharsFixedFloat);
 
-void BM_ShortestFixed(benchmark::State& state) {
-  const std::vector<float>& v = figures();
-  char buf[48];
-  std::size_t i = 0;
-  for (auto _ : state) {
-    char* end = rfdesk::shortest_fixed(buf, v[i++ & 4095]);
-    benchmark::DoNotOptimize(end);
-    benchmark::ClobberMemory();
-  }
-}
+void BM_ShortestFixed(benchmark::State& state) { write_each(state, figures(), ours<float>); }
 BENCHMARK(BM_ShortestFixed);
 
 const std::vector<double>& double_figures() {
@@ -67,28 +70,10 @@ const std::vector<double>& double_figures() {
   return values;
 }
 
-void BM_ToCharsFixedDouble(benchmark::State& state) {
-  const std::vector<double>& v = double_figures();
-  char buf[48];
-  std::size_t i = 0;
-  for (auto _ : state) {
-    char* end = std::to_chars(buf, buf + 40, v[i++ & 4095], std::chars_format::fixed).ptr;
-    benchmark::DoNotOptimize(end);
-    benchmark::ClobberMemory();
-  }
-}
+void BM_ToCharsFixedDouble(benchmark::State& state) { write_each(state, double_figures(), library<double>); }
 BENCHMARK(BM_ToCharsFixedDouble);
 
-void BM_ShortestFixedDouble(benchmark::State& state) {
-  const std::vector<double>& v = double_figures();
-  char buf[48];
-  std::size_t i = 0;
-  for (auto _ : state) {
-    char* end = rfdesk::shortest_fixed(buf, v[i++ & 4095]);
-    benchmark::DoNotOptimize(end);
-    benchmark::ClobberMemory();
-  }
-}
+void BM_ShortestFixedDouble(benchmark::State& state) { write_each(state, double_figures(), ours<double>); }
 BENCHMARK(BM_ShortestFixedDouble);
 
 }  // namespace
